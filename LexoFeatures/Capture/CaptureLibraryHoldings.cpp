@@ -26,8 +26,16 @@ std::optional<QString> CaptureLibraryHoldings::nameOf(const QString &groupID) co
 std::optional<CaptureLibraryClaim> CaptureLibraryHoldings::settled(
     const CaptureLibraryClaim &claim, const QString &word) const
 {
-    if (!groupsKnown || claim.groupID)
+    if (!groupsKnown)
         return claim;
+    if (claim.groupID) {
+        if (holds(*claim.groupID, word) != false)
+            return claim;
+        // The word left the group (or the group went): it stands of the group that holds it now.
+        if (const std::optional<std::pair<QString, QString>> holder = holderOf(word))
+            return CaptureLibraryClaim { holder->second, holder->first };
+        return claim;
+    }
     std::optional<std::pair<QString, QString>> first;
     bool allKnown = true;
     for (const auto &group : groups) {
@@ -48,6 +56,15 @@ std::optional<CaptureLibraryClaim> CaptureLibraryHoldings::settled(
     if (first)
         return CaptureLibraryClaim { first->second, first->first };
     return claim;
+}
+
+std::optional<std::pair<QString, QString>> CaptureLibraryHoldings::holderOf(const QString &word) const
+{
+    for (const auto &group : groups) {
+        if (holds(group.first, word) == true)
+            return group;
+    }
+    return std::nullopt;
 }
 
 QString CaptureLibraryHoldings::folded(const QString &word)

@@ -31,9 +31,12 @@ struct CaptureLibraryHoldings {
     // The claim as the library lets it stand now: a name becomes the id of the group of that name
     // that holds the word (else the first of that name, once the lists of all of them are known); an
     // open claim becomes the first group that holds the word once every list is known, or none when
-    // no group holds it. Unchanged while the library does not know enough.
+    // no group holds it; a group that no longer holds the word (or is gone) gives way to the first
+    // group that holds it now, if one does. Unchanged while the library does not know enough.
     [[nodiscard]] std::optional<CaptureLibraryClaim> settled(
         const CaptureLibraryClaim &claim, const QString &word) const;
+    // The first group, in the library's order, whose held list holds the word: id, then name.
+    [[nodiscard]] std::optional<std::pair<QString, QString>> holderOf(const QString &word) const;
     // A word as the library's lists are compared: trimmed, without case.
     [[nodiscard]] static QString folded(const QString &word);
 

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace lexo {
 
 CaptureLibraryPresence::CaptureLibraryPresence(CaptureTimeline &timeline, LibraryWords &library, QObject *parent)
@@ -31,7 +33,7 @@ CaptureLibraryPresence::~CaptureLibraryPresence()
 CaptureLibraryHoldings CaptureLibraryPresence::holdings()
 {
     CaptureLibraryHoldings holdings;
-    const QList<CaptureLibraryClaim> claims = m_timeline.libraryClaims();
+    const QList<std::pair<CaptureLibraryClaim, QString>> claims = m_timeline.libraryClaims();
     if (claims.isEmpty())
         return holdings;
     holdings.groupsKnown = m_library.groupsLoaded();
@@ -44,7 +46,7 @@ CaptureLibraryHoldings CaptureLibraryPresence::holdings()
     QSet<QString> ids;
     QSet<QString> names;
     bool everyGroup = false;
-    for (const CaptureLibraryClaim &claim : claims) {
+    for (const auto &[claim, word] : claims) {
         if (claim.groupID)
             ids.insert(*claim.groupID);
         else if (claim.groupName)
@@ -52,22 +54,41 @@ CaptureLibraryHoldings CaptureLibraryPresence::holdings()
         else
             everyGroup = true;
     }
-    for (const LibraryGroupResponse &group : m_library.groups()) {
+    const auto asked = [&](const LibraryGroupResponse &group) {
+        return everyGroup || ids.contains(group.id) || names.contains(group.name);
+    };
+    // A copy: a read the loops start may change the library's list.
+    const QList<LibraryGroupResponse> groups = m_library.groups();
+    for (const LibraryGroupResponse &group : groups) {
         holdings.groups.append({ group.id, group.name });
-        if (!everyGroup && !ids.contains(group.id) && !names.contains(group.name))
-            continue;
-        const auto words = m_library.wordsByGroup().constFind(group.id);
-        if (words == m_library.wordsByGroup().cend()) {
-            // Not held (never loaded, or dropped since): known once the library has read it.
-            if (mayRead(group.id))
-                (void)loadWords(group.id);
-            continue;
+        if (asked(group))
+            hold(group.id, holdings);
+    }
+    // A word its group no longer holds may be in another group now: every group is asked.
+    const bool strayed = std::any_of(claims.cbegin(), claims.cend(), [&holdings](const auto &asking) {
+        return asking.first.groupID && holdings.holds(*asking.first.groupID, asking.second) == false;
+    });
+    if (strayed) {
+        for (const LibraryGroupResponse &group : groups) {
+            if (!asked(group))
+                hold(group.id, holdings);
         }
-        QSet<QString> &held = holdings.wordsByGroup[group.id];
-        for (const LibraryWordResponse &word : *words)
-            held.insert(CaptureLibraryHoldings::folded(word.content));
     }
     return holdings;
+}
+
+void CaptureLibraryPresence::hold(const QString &groupID, CaptureLibraryHoldings &holdings)
+{
+    const auto words = m_library.wordsByGroup().constFind(groupID);
+    if (words == m_library.wordsByGroup().cend()) {
+        // Not held (never loaded, or dropped since): known once the library has read it.
+        if (mayRead(groupID))
+            (void)loadWords(groupID);
+        return;
+    }
+    QSet<QString> &held = holdings.wordsByGroup[groupID];
+    for (const LibraryWordResponse &word : *words)
+        held.insert(CaptureLibraryHoldings::folded(word.content));
 }
 
 void CaptureLibraryPresence::update()

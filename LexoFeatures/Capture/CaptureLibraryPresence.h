@@ -16,11 +16,11 @@ class LibraryWords;
 
 // Keeps the timeline's "in the library" tags on what the library model holds: for the groups the
 // translations found the unsaved turns' words in (by id once matched, by name before; every group for
-// a turn cached before the timeline kept this), it has the library load their word lists (its cache
-// first, then the server) and tells the timeline the library's groups and what those lists hold,
-// again on every change of the library's groups or content (a rename or deletion in the library
-// screen, another device's change through the live events, a write from another screen) and of the
-// timeline's claims.
+// a turn cached before the timeline kept this, and for a word its group no longer holds), it has the
+// library load their word lists (its cache first, then the server) and tells the timeline the
+// library's groups and what those lists hold, again on every change of the library's groups or
+// content (a rename or deletion in the library screen, another device's change through the live
+// events, a write from another screen) and of the timeline's claims.
 class CaptureLibraryPresence final : public QObject {
     Q_OBJECT
 
@@ -32,6 +32,9 @@ public:
 private:
     // What the library holds now of the groups the timeline's turns name; asks it for what it lacks.
     [[nodiscard]] CaptureLibraryHoldings holdings();
+    // Puts the group's words as the library holds them into `holdings`, or asks the library to read
+    // them when it holds none.
+    void hold(const QString &groupID, CaptureLibraryHoldings &holdings);
     void update();
     // The library changed: a load that ended without an answer may be asked for again.
     void libraryChanged();

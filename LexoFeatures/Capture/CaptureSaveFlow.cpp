@@ -4,6 +4,7 @@
 #include "LexoDesignSystem/tokens/LexoTexts.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibrarySaveTarget.h"
 #include "LexoPlatform/CrashReporter.h"
 #include "LexoPlatform/ErrorState.h"
 #include "LexoPlatform/LexoLog.h"
@@ -20,15 +21,6 @@
 namespace lexo {
 
 namespace {
-
-std::optional<LibraryGroupResponse> saveGroupWithID(const QList<LibraryGroupResponse> &groups, const QString &id)
-{
-    for (const LibraryGroupResponse &group : groups) {
-        if (group.id == id)
-            return group;
-    }
-    return std::nullopt;
-}
 
 // The inline message of a save's dedupe outcome; none for a plain save.
 std::optional<QString> saveDedupeMessage(const MobileCaptureResponse::SavedItem &saved)
@@ -192,36 +184,12 @@ QCoro::Task<> CaptureSaveFlow::runPresentGroupPickerForChange()
 QCoro::Task<std::optional<LibraryGroupResponse>> CaptureSaveFlow::resolveTargetGroup()
 {
     const QPointer<CaptureSaveFlow> self(this);
-    if (m_library.groups().isEmpty()) {
-        QCoro::Task<> loading = m_library.loadGroups(false);
-        co_await std::move(loading);
-        if (!self)
-            co_return std::nullopt;
-    }
-    const QString lastUsed = lastUsedGroupID();
-    if (!lastUsed.isEmpty()) {
-        std::optional<LibraryGroupResponse> found = saveGroupWithID(m_library.groups(), lastUsed);
-        if (found)
-            co_return found;
-        QCoro::Task<> refreshing = m_library.refreshGroups();
-        co_await std::move(refreshing);
-        if (!self)
-            co_return std::nullopt;
-        found = saveGroupWithID(m_library.groups(), lastUsed);
-        if (found)
-            co_return found;
-    }
-    const QList<LibraryGroupResponse> groups = m_library.groups();
-    for (const LibraryGroupResponse &group : groups) {
-        if (isInboxGroupName(group.name)) {
-            std::optional<LibraryGroupResponse> inbox = group;
-            co_return inbox;
-        }
-    }
-    std::optional<LibraryGroupResponse> first;
-    if (!groups.isEmpty())
-        first = groups.first();
-    co_return first;
+    QCoro::Task<std::optional<LibraryGroupResponse>> resolving
+        = LibrarySaveTarget::resolve(QPointer<LibraryGroupsProviding>(&m_library), lastUsedGroupID());
+    std::optional<LibraryGroupResponse> group = co_await std::move(resolving);
+    if (!self)
+        co_return std::nullopt;
+    co_return group;
 }
 
 bool CaptureSaveFlow::isLastUsedGroup(const LibraryGroupResponse &group) const

@@ -527,9 +527,15 @@ void CaptureTimeline::followGroupNames(const QList<LibraryGroupResponse> &groups
     setItems(m_items);
 }
 
-QList<CaptureLibraryClaim> CaptureTimeline::libraryClaims() const
+QList<std::pair<CaptureLibraryClaim, QString>> CaptureTimeline::libraryClaims() const
 {
-    return m_claims.values();
+    QList<std::pair<CaptureLibraryClaim, QString>> claims;
+    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim) {
+        const int index = indexOf(claim.key());
+        if (index >= 0)
+            claims.append({ *claim, m_items.at(index).word });
+    }
+    return claims;
 }
 
 void CaptureTimeline::followLibrary(const CaptureLibraryHoldings &holdings)

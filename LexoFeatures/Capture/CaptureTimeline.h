@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lexo {
 
@@ -125,13 +126,14 @@ public:
     // The library's groups as they are now: a saved turn shows its group's current name, also
     // after a restore that brings the name it was saved under.
     void followGroupNames(const QList<LibraryGroupResponse> &groups);
-    // What the unsaved turns ask the library: the groups translations found their words in, by name
-    // or id, and open claims of turns cached before these were kept.
-    [[nodiscard]] QList<CaptureLibraryClaim> libraryClaims() const;
+    // What the unsaved turns ask the library, each with its turn's word: the groups translations
+    // found their words in, by name or id, and open claims of turns cached before these were kept.
+    [[nodiscard]] QList<std::pair<CaptureLibraryClaim, QString>> libraryClaims() const;
     // What the library knows now of those groups: a claim by name takes the id of its group, an open
-    // one the group that holds the word (both kept in the cache); a turn whose word its group no
-    // longer holds (or whose group is gone) stops saying it is in the library, and says so again
-    // should the word come back; the tag names the group as the library names it now.
+    // one the group that holds the word, and one whose group no longer holds the word the group
+    // that holds it now (all kept in the cache); a turn whose word no group holds (or whose group is
+    // gone) stops saying it is in the library, and says so again should the word come back, into
+    // that group or any other; the tag names the group as the library names it now.
     void followLibrary(const CaptureLibraryHoldings &holdings);
 
 Q_SIGNALS:

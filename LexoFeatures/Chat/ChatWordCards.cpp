@@ -2,6 +2,7 @@
 
 #include "LexoFeatures/Chat/ChatCardFace.h"
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
+#include "LexoFeatures/Groups/LibrarySaveTarget.h"
 #include "LexoServices/capture/TranslationStreaming.h"
 #include "LexoServices/library/LibraryApiClienting.h"
 #include "LexoServices/streams/Pump.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 
 namespace lexo {
@@ -200,27 +202,28 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     if (!card || card->state.kind() != OpenWordCard::State::Kind::loaded)
         co_return;
     const QString word = card->word;
-    const QString target
-        = groupID ? *groupID : m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
-    if (target.isEmpty()) {
+    const QPointer<ChatWordCards> self(this);
+    const quint64 account = m_accountGeneration;
+    QCoro::Task<std::optional<LibraryGroupResponse>> choosing = targetGroup(std::move(groupID));
+    const std::optional<LibraryGroupResponse> group = co_await std::move(choosing);
+    if (!self || m_accountGeneration != account)
+        co_return;
+    if (!group) {
         // Nothing says where to save yet: the card offers the groups and keeps its state until one is
         // picked. Nothing has failed, and a closed picker leaves the card as it was.
         Q_EMIT groupChoiceNeeded();
         co_return;
     }
+    const QString target = group->id;
+    const QString groupName = group->name;
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::saving(); });
-    const auto group = std::find_if(
-        m_groups.cbegin(), m_groups.cend(), [&target](const LibraryGroupResponse &g) { return g.id == target; });
-    const QString groupName = group != m_groups.cend() ? group->name : QString();
 
     // The group the card was saved to before is read again with the target.
     QStringList left;
     if (card->saveState.kind() == ChatCardSaveState::Kind::saved && !card->saveState.groupID().isEmpty())
         left.append(card->saveState.groupID());
 
-    const QPointer<ChatWordCards> self(this);
     LibraryGroupsProviding &library = *m_library;
-    const quint64 account = m_accountGeneration;
     UserDefaults &defaults = m_defaults;
     CrashReporter &reporter = m_crashReporter;
     const MobileCaptureItem item = captureItem(*card->state.result(), m_clock.wallNow());
@@ -252,6 +255,33 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
                                                         : ChatCardSaveState::saved(groupName, target, first.unitId);
     }
     updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+}
+
+QCoro::Task<std::optional<LibraryGroupResponse>> ChatWordCards::targetGroup(std::optional<QString> groupID)
+{
+    if (groupID) {
+        if (groupID->isEmpty())
+            co_return std::nullopt;
+        // A picked group is named as the library or the picker lists it (unnamed while neither does).
+        QList<LibraryGroupResponse> known = m_library->groups();
+        known.append(m_groups);
+        LibraryGroupResponse picked;
+        picked.id = *groupID;
+        const auto listed = std::find_if(known.cbegin(), known.cend(),
+            [&picked](const LibraryGroupResponse &group) { return group.id == picked.id; });
+        if (listed != known.cend())
+            picked = *listed;
+        std::optional<LibraryGroupResponse> chosen = picked;
+        co_return chosen;
+    }
+    // None used yet: the user picks. One used last goes through the library, which passes over a
+    // group it no longer lists for the inbox, as the translate screen's bookmark does.
+    const QString lastUsed = m_defaults.string(LexoSettingsKeys::captureLastUsedGroupID).value_or(QString());
+    if (lastUsed.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<LibraryGroupResponse>> resolving = LibrarySaveTarget::resolve(m_library, lastUsed);
+    std::optional<LibraryGroupResponse> resolved = co_await std::move(resolving);
+    co_return resolved;
 }
 
 void ChatWordCards::unsaveCard()
@@ -353,16 +383,50 @@ void ChatWordCards::followLibraryGroups()
     if (!m_groups.isEmpty())
         setGroups(groups);
     QList<OpenWordCard> history = m_wordHistory;
+    QStringList homeless;
     for (OpenWordCard &card : history) {
         const ChatCardSaveState &state = card.saveState;
         if (state.kind() != ChatCardSaveState::Kind::saved && state.kind() != ChatCardSaveState::Kind::alreadyIn)
             continue;
         const auto group = std::find_if(groups.cbegin(), groups.cend(),
             [&state](const LibraryGroupResponse &g) { return g.id == state.groupID(); });
-        // A group deleted took the word with it: the card is unsaved.
-        card.saveState = group == groups.cend() ? ChatCardSaveState::idle() : state.renamed(group->name);
+        if (group == groups.cend())
+            homeless.append(card.word);
+        else
+            card.saveState = state.renamed(group->name);
     }
     setWordHistory(std::move(history));
+    // A group deleted took the word out of it: the card shows it saved where the library holds it
+    // now, or unsaved when no group does.
+    for (const QString &word : std::as_const(homeless))
+        (void)findSavedWord(word);
+}
+
+QCoro::Task<> ChatWordCards::findSavedWord(QString word)
+{
+    const QPointer<ChatWordCards> self(this);
+    const quint64 account = m_accountGeneration;
+    QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> finding = m_library->findWord(word);
+    const std::optional<LibraryGroupsProviding::Holding> holding = co_await std::move(finding);
+    if (!self || m_accountGeneration != account || !m_library)
+        co_return;
+    const QList<LibraryGroupResponse> groups = m_library->groups();
+    updateCard(word, [&holding, &groups](OpenWordCard &card) {
+        const ChatCardSaveState &state = card.saveState;
+        const bool shownSaved
+            = state.kind() == ChatCardSaveState::Kind::saved || state.kind() == ChatCardSaveState::Kind::alreadyIn;
+        // Saved anew, taken out or still in a listed group meanwhile: that stands.
+        if (!shownSaved || std::any_of(groups.cbegin(), groups.cend(), [&state](const LibraryGroupResponse &g) {
+                return g.id == state.groupID();
+            }))
+            return;
+        if (!holding)
+            card.saveState = ChatCardSaveState::idle();
+        else if (state.kind() == ChatCardSaveState::Kind::alreadyIn)
+            card.saveState = ChatCardSaveState::alreadyIn(holding->group.name, holding->group.id);
+        else
+            card.saveState = ChatCardSaveState::saved(holding->group.name, holding->group.id, holding->word.id);
+    });
 }
 
 void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)

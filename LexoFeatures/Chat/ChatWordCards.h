@@ -82,8 +82,9 @@ public:
     Q_INVOKABLE void retryLookup();
     Q_INVOKABLE void closeCard();
     Q_INVOKABLE void selectCard(int index);
-    // Saves the card on screen into the group used last; without one, the card stays as it is and
-    // groupChoiceNeeded() asks for a group.
+    // Saves the card on screen into the group used last, or into the inbox (else the first group)
+    // once the library no longer lists that group; without a group used last or any group, the card
+    // stays as it is and groupChoiceNeeded() asks for a group.
     Q_INVOKABLE void saveCard();
     Q_INVOKABLE void saveCardTo(const QString &groupID);
     // Takes a card saved from here out of its group again.
@@ -121,6 +122,9 @@ private:
     // The upload item of a card's result: the "en-US" pronunciation when the map has one.
     [[nodiscard]] static MobileCaptureItem captureItem(const TranslateResult &result, const QDateTime &createdAt);
 
+    // The group a save goes to: the one picked (none for an empty id), else the default group the
+    // library resolves from the group used last; none when the user must pick one.
+    QCoro::Task<std::optional<LibraryGroupResponse>> targetGroup(std::optional<QString> groupID);
     void showCard(int index);
     void startLookup(const QString &word);
     QCoro::Task<> runLookup(QString word, TranslationStreaming &translation, IntentSlot::Ticket ticket);
@@ -130,8 +134,12 @@ private:
     void setWordIndex(std::optional<int> index);
     void setGroups(QList<LibraryGroupResponse> groups);
     // The library's groups changed: the picker offers them, and a saved card names its group as the
-    // library does, or shows unsaved once the library no longer lists it.
+    // library does; once the library no longer lists it, the card shows the group that holds the
+    // word now, or unsaved when none does.
     void followLibraryGroups();
+    // The card of the word, shown saved into a group the library lists no more, shows where the
+    // library holds the word now.
+    QCoro::Task<> findSavedWord(QString word);
 
     TranslationStreaming *m_translation;
     QPointer<LibraryGroupsProviding> m_library;

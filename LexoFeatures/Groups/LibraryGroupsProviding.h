@@ -3,6 +3,7 @@
 #include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/capture/MobileCaptureResponse.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/LibraryWordResponse.h"
 
 #include <QList>
 #include <QObject>
@@ -31,6 +32,12 @@ public:
         std::exception_ptr removalFailure;
     };
 
+    // A word as a group of the library holds it.
+    struct Holding {
+        LibraryGroupResponse group;
+        LibraryWordResponse word;
+    };
+
     using QObject::QObject;
     ~LibraryGroupsProviding() override = default;
 
@@ -44,6 +51,11 @@ public:
     // Creates the group on the server, puts it first when not held yet and returns it. Throws the
     // API client's errors.
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) = 0;
+
+    // Where the library holds the word now (trimmed, without case): the first of its groups, in
+    // order, whose list holds it, the lists it does not hold read first (cache first); none when no
+    // group holds it or a list could not be read. Never throws.
+    virtual QCoro::Task<std::optional<Holding>> findWord(QString word) = 0;
 
     // The library's words changed from outside it (LibraryWriter says what each does and throws).
     virtual QCoro::Task<MobileCaptureResponse> saveCaptured(

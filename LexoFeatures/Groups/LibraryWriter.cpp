@@ -6,6 +6,9 @@
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 
+#include <exception>
+#include <optional>
+
 namespace lexo {
 
 LibraryWriter::LibraryWriter(LibraryApiClienting &api, MobileCapturing &uploads, LibraryGroupsProviding &library)
@@ -23,17 +26,40 @@ QCoro::Task<> LibraryWriter::report(QPointer<LibraryGroupsProviding> library, QS
     co_await std::move(refreshing);
 }
 
+QCoro::Task<> LibraryWriter::refreshGroups(QPointer<LibraryGroupsProviding> library)
+{
+    if (!library)
+        co_return;
+    QCoro::Task<> refreshing = library->refreshGroups();
+    co_await std::move(refreshing);
+}
+
 QCoro::Task<MobileCaptureResponse> LibraryWriter::saveCaptured(
     MobileCaptureItem item, QString groupID, QStringList leftGroupIDs)
 {
     const QPointer<LibraryGroupsProviding> library(&m_library);
     QStringList written { groupID };
     written.append(leftGroupIDs);
-    QCoro::Task<MobileCaptureResponse> uploading = m_uploads.upload(std::move(item), std::move(groupID));
-    MobileCaptureResponse response = co_await std::move(uploading);
+    std::optional<MobileCaptureResponse> response;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<MobileCaptureResponse> uploading = m_uploads.upload(std::move(item), std::move(groupID));
+        response = co_await std::move(uploading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The group is gone (deleted on another device, say, its event not come yet): the library
+        // reads its groups again, so that the next save finds it no longer listed.
+        if (isNotFound(*caughtError(failure, &SyncError::unknown))) {
+            QCoro::Task<> refreshing = refreshGroups(library);
+            co_await std::move(refreshing);
+        }
+        std::rethrow_exception(failure);
+    }
     QCoro::Task<> reporting = report(library, std::move(written));
     co_await std::move(reporting);
-    co_return response;
+    co_return *response;
 }
 
 QCoro::Task<> LibraryWriter::removeWord(QString groupID, QString wordID)

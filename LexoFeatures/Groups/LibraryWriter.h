@@ -20,7 +20,8 @@ class MobileCapturing;
 // The changes the screens outside the library make to it, sent through the library's client and the
 // capture upload. Once the server accepted one, the groups it changed are read again by the library
 // model that owns the writer, which tells its content observers (the drills): the live event the
-// change causes comes back to no one here. A refused change reads nothing and throws the refusal.
+// change causes comes back to no one here. A refused change reads nothing and throws the refusal,
+// but for a save into a group the server no longer holds: the groups are read again first.
 class LibraryWriter final {
 public:
     // All three outlive the writer; `library` is the model that owns it.
@@ -38,8 +39,10 @@ public:
     QCoro::Task<LibraryGroupsProviding::Move> moveWord(QString wordID, std::optional<QString> from, QString to);
 
 private:
-    // Reads the groups again on the owning model, if it is still there.
+    // Reads the changed groups again on the owning model, if it is still there.
     static QCoro::Task<> report(QPointer<LibraryGroupsProviding> library, QStringList groupIDs);
+    // Reads the groups again on the owning model, if it is still there.
+    static QCoro::Task<> refreshGroups(QPointer<LibraryGroupsProviding> library);
 
     LibraryApiClienting &m_api;
     MobileCapturing &m_uploads;

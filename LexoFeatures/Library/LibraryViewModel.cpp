@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace lexo {
@@ -229,6 +230,31 @@ QCoro::Task<> LibraryViewModel::refreshGroups()
 QCoro::Task<> LibraryViewModel::loadWords(QString groupID, bool force)
 {
     return m_store.loadWords(std::move(groupID), force);
+}
+
+QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> LibraryViewModel::findWord(QString word)
+{
+    const QPointer<LibraryViewModel> self(this);
+    const quint64 epoch = m_store.epoch();
+    const QString wanted = word.trimmed();
+    const QList<LibraryGroupResponse> groups = m_store.groups();
+    for (const LibraryGroupResponse &group : groups) {
+        if (!m_store.wordsByGroup().contains(group.id)) {
+            QCoro::Task<> loading = m_store.loadWords(group.id, false);
+            co_await std::move(loading);
+            if (!self || m_store.epoch() != epoch)
+                co_return std::nullopt;
+        }
+        const QList<LibraryWordResponse> held = m_store.wordsByGroup().value(group.id);
+        const auto found = std::find_if(held.cbegin(), held.cend(), [&wanted](const LibraryWordResponse &saved) {
+            return saved.content.trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+        if (found != held.cend() && m_store.group(group.id)) {
+            std::optional<Holding> holding = Holding { *m_store.group(group.id), *found };
+            co_return holding;
+        }
+    }
+    co_return std::nullopt;
 }
 
 // MARK: selection of a group

@@ -137,6 +137,7 @@ public:
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
     QCoro::Task<> loadWords(QString groupID, bool force) override;
+    QCoro::Task<std::optional<Holding>> findWord(QString word) override;
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
     void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);

@@ -66,6 +66,13 @@ public:
         return send("DELETE", path, {}).value("success").toBool();
     }
 
+    // Deletes the group with its words; true once the emulator took it out.
+    bool deleteGroup(const QString &groupId)
+    {
+        const QByteArray path = "/api/vocabulary/favorites/groups/" + QUrl::toPercentEncoding(groupId);
+        return send("DELETE", path, {}).value("success").toBool();
+    }
+
     // Renames the group; true once the emulator took the new name.
     bool renameGroup(const QString &groupId, const QString &name)
     {

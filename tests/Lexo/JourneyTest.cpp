@@ -386,6 +386,46 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")); }, 10000));
     }
 
+    // Picks the group in the open chat card's picker: opened through its chip once the card shows
+    // one, else through its bookmark.
+    void pickOnTheCard(const QString &groupID)
+    {
+        QQuickItem *opener = item(
+            shows(QStringLiteral("savedGroupChip")) ? QStringLiteral("savedGroupChip") : QStringLiteral("saveToggle"));
+        ASSERT_TRUE(opener && opener->window());
+        loader.click(opener);
+        // The row of the group in the picker on screen (one of a picker closing meanwhile is out of it).
+        const auto rowOf = [&]() -> QQuickItem * {
+            for (int index = 0; QQuickItem *found = item(QStringLiteral("groupRow_%1").arg(index)); ++index) {
+                if (found->isVisible() && found->window()
+                    && found->property("modelData").toMap().value(QStringLiteral("id")).toString() == groupID)
+                    return found;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { return rowOf() != nullptr; }, 10000)) << groupID.toStdString();
+        settle();
+        QQuickItem *row = rowOf();
+        ASSERT_TRUE(row) << groupID.toStdString();
+        loader.click(row);
+    }
+    // Where a group is deleted.
+    enum class Road { library, anotherDevice };
+    // Deletes the group, in the library as its confirmation does it or on another device, until the
+    // library lists it no more.
+    void deleteGroup(const QString &groupID, Road road, AnotherInstallation &other)
+    {
+        LibraryViewModel &library = *AppSurface(*root).library();
+        if (road == Road::library) {
+            const std::optional<LibraryGroupResponse> held = library.store()->group(groupID);
+            ASSERT_TRUE(held);
+            await(library.deleteGroup(*held));
+        } else {
+            ASSERT_TRUE(other.deleteGroup(groupID));
+        }
+        ASSERT_TRUE(waitFor([&] { return !library.store()->group(groupID); }, 10000));
+    }
+
     QQuickWindow *window = nullptr;
 };
 
@@ -1243,6 +1283,217 @@ TEST_P(JourneyTest, TurnsCachedWithoutTheirLibraryGroupFindItInTheLibraryAtTheNe
             }
         }
         capture(QStringLiteral("found-in-the-library-%1").arg(restart));
+    }
+}
+
+// A chat card saved through its chip into a group, which so becomes the group saves go to, then that
+// group deleted: in the library, on another device, and in the library before a restart. The next
+// press of a card's bookmark saves into 收集箱, a save that failed and its retry too: nothing sent
+// after the deletion names the deleted group.
+TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDeleted)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    // No group used yet: the card's first bookmark press offers the groups.
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const QString apple = QStringLiteral("apple");
+    // The card of apple on the tutor's screen (asked for when no answer shows).
+    const auto openTheCard = [&] {
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        if (!shows(QStringLiteral("answerText_0"))) {
+            ASSERT_NO_FATAL_FAILURE(askAboutApple());
+        }
+        if (!shows(QStringLiteral("saveToggle"))) {
+            loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+            ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+        }
+        settle();
+    };
+    const auto saveFailed = [&] {
+        QQuickItem *row = item(QStringLiteral("cardSaveControl"));
+        return row && !row->property("saveFailureTip").toString().isEmpty();
+    };
+    struct Round {
+        const char *name;
+        Road road;
+        bool restart;
+    };
+    const Round rounds[] = { { "deleted in the library", Road::library, false },
+        { "deleted on another device", Road::anotherDevice, false },
+        { "deleted in the library before a restart", Road::library, true } };
+    int number = 0;
+    for (const Round &round : rounds) {
+        SCOPED_TRACE(round.name);
+        ++number;
+        // apple in no group yet: the save of the round before is undone on another device.
+        if (const QString saved = wordID(uid, inbox, apple); !saved.isEmpty()) {
+            ASSERT_TRUE(other.deleteWord(inbox, saved));
+        }
+        LibraryViewModel &library = *AppSurface(*root).library();
+        const QString name = QStringLiteral("工作 %1").arg(number);
+        const LibraryGroupResponse group = await(library.createGroup(name));
+        ASSERT_NO_FATAL_FAILURE(openTheCard());
+
+        ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
+        ASSERT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("savedGroupChip")) && showsText(name); }, 10000));
+        ASSERT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), group.id);
+
+        ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, round.road, other));
+        const qsizetype sent = mobileCaptureTargets().size();
+        if (round.restart) {
+            ASSERT_NO_FATAL_FAILURE(relaunch(uid));
+            ASSERT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), group.id);
+        }
+        ASSERT_NO_FATAL_FAILURE(openTheCard());
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000));
+        capture(QStringLiteral("group-used-last-%1").arg(QString::fromLatin1(round.name).replace(u' ', u'-')));
+
+        // A save the server refuses, then its retry from the same bookmark.
+        backend.failNext("/api/vocabulary/mobile-capture", 400);
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor([&] { return mobileCaptureTargets().size() == sent + 1 && saveFailed(); }, 10000));
+        settle();
+        loader.click(item(QStringLiteral("saveToggle")));
+        ASSERT_TRUE(waitFor(
+            [&] { return shows(QStringLiteral("savedGroupChip")) && showsText(QStringLiteral("收集箱")); }, 10000));
+        EXPECT_EQ(mobileCaptureTargets().mid(sent), (QStringList { inbox, inbox }));
+        EXPECT_FALSE(wordID(uid, inbox, apple).isEmpty());
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), inbox);
+        capture(QStringLiteral("saved-into-the-inbox-%1").arg(number));
+    }
+}
+
+// A word the library holds, translated with 自动保存 off, then deleted and saved into another group:
+// moved by another device into a group of the user's, saved into 收集箱 by another device after its
+// deletion in the library, and moved while the application is closed. Its turn keeps saying 已在词库,
+// naming the group that holds the word now, also after the restart. Twice.
+TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAfterADeletion)
+{
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    const QString banana = QStringLiteral("banana");
+    const QString workName = QStringLiteral("工作");
+    const QString work = await(AppSurface(*root).library()->createGroup(workName)).id;
+    ASSERT_FALSE(work.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(translate(banana, 1));
+    ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("cherry"), 2));
+    const QStringList tagged { QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
+    ASSERT_EQ(libraryTags(), tagged);
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    const auto bananaTag = [&] {
+        for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
+            if (turn.word == banana)
+                return turn.alreadyInLibraryGroupName.value_or(QStringLiteral("-"));
+        }
+        return QStringLiteral("(no turn)");
+    };
+    ASSERT_EQ(bananaTag(), QStringLiteral("收集箱"));
+    // Takes banana out of `from` and saves it into `to`.
+    const auto move = [&](const QString &from, const QString &to, bool inTheLibrary) {
+        const QString held = wordID(uid, from, banana);
+        ASSERT_FALSE(held.isEmpty());
+        if (inTheLibrary) {
+            LibraryViewModel &library = *AppSurface(*root).library();
+            await(library.loadWords(from, false));
+            const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(from);
+            const auto word = std::find_if(
+                words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
+            ASSERT_NE(word, words.cend());
+            await(library.deleteWord(*word, from));
+        } else {
+            ASSERT_TRUE(other.deleteWord(from, held));
+        }
+        ASSERT_TRUE(other.saveWord(to, banana, QStringLiteral("香蕉")));
+    };
+    const auto waitForTheTagOf = [&](const QString &group) {
+        ASSERT_TRUE(waitFor([&] { return bananaTag() == group; }, 10000)) << bananaTag().toStdString();
+        settle();
+        EXPECT_EQ(libraryTags(), tagged);
+        EXPECT_EQ(shownLibraryTags(), tagged);
+    };
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(move(inbox, work, false));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(workName));
+        if (round == 1)
+            capture(QStringLiteral("moved-by-another-device"));
+
+        ASSERT_NO_FATAL_FAILURE(move(work, inbox, true));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(QStringLiteral("收集箱")));
+        if (round == 1)
+            capture(QStringLiteral("deleted-here-saved-into-the-inbox"));
+
+        ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 2; }, 10000)) << cachedLibraryTags();
+        ASSERT_NO_FATAL_FAILURE(relaunch(uid, [&] { ASSERT_NO_FATAL_FAILURE(move(inbox, work, false)); }));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(workName));
+        ASSERT_NO_FATAL_FAILURE(move(work, inbox, false));
+        ASSERT_NO_FATAL_FAILURE(waitForTheTagOf(QStringLiteral("收集箱")));
+        if (round == 1)
+            capture(QStringLiteral("moved-after-a-restart"));
+    }
+}
+
+// A chat card saved into a group of the user's, the word then also saved into 收集箱 on another
+// device, and the group deleted: in the library, then on another device. The card shows the word
+// saved, its chip naming 收集箱, the group that holds it now.
+TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWord)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+    settle();
+    // What the card's group chip says; empty while it shows none.
+    const auto chipLabel = [&]() -> QString {
+        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
+        if (!chip || !chip->isVisible())
+            return {};
+        QList<QQuickItem *> parts = chip->childItems();
+        while (!parts.isEmpty()) {
+            QQuickItem *part = parts.takeFirst();
+            if (part->property("label").isValid())
+                return part->property("label").toString();
+            parts.append(part->childItems());
+        }
+        return {};
+    };
+    const std::pair<const char *, Road> rounds[]
+        = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
+    int number = 0;
+    for (const auto &[name, road] : rounds) {
+        SCOPED_TRACE(name);
+        ++number;
+        LibraryViewModel &library = *AppSurface(*root).library();
+        const LibraryGroupResponse group = await(library.createGroup(QStringLiteral("工作 %1").arg(number)));
+        ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
+        ASSERT_TRUE(waitFor([&] { return chipLabel() == group.name; }, 10000)) << chipLabel().toStdString();
+        ASSERT_FALSE(wordID(uid, group.id, QStringLiteral("apple")).isEmpty());
+        ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("apple"), QStringLiteral("苹果")));
+
+        ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, road, other));
+        ASSERT_TRUE(waitFor([&] { return chipLabel() == QStringLiteral("收集箱"); }, 10000))
+            << chipLabel().toStdString();
+        settle();
+        EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
+        capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
     }
 }
 

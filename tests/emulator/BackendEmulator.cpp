@@ -583,6 +583,10 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::library(const Re
                 ? newGroup(a, QStringLiteral("收件箱"), QStringLiteral("#5B8DEF")).value("id").toString()
                 : a.groups.first().value("id").toString();
         }
+        // A group the account does not hold (deleted, or another account's) takes nothing.
+        if (std::none_of(a.groups.cbegin(), a.groups.cend(),
+                [&groupId](const QJsonObject &g) { return g.value("id").toString() == groupId; }))
+            return failure(404, "GROUP_NOT_FOUND", QStringLiteral("no such group"));
         QJsonArray saved;
         for (const QJsonValue &value : body.value("items").toArray()) {
             const QJsonObject item = value.toObject();

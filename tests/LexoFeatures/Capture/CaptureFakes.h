@@ -429,6 +429,13 @@ public:
         refreshedAfterWrite.append(groupIDs);
         co_return;
     }
+    // Where findWord() finds each word, by its trimmed, case-folded text.
+    QMap<QString, Holding> holdings;
+    QCoro::Task<std::optional<Holding>> findWord(QString word) override
+    {
+        const auto found = holdings.constFind(word.trimmed().toCaseFolded());
+        co_return found == holdings.cend() ? std::nullopt : std::optional<Holding>(*found);
+    }
     QCoro::Task<MobileCaptureResponse> saveCaptured(
         MobileCaptureItem item, QString groupID, QStringList leftGroupIDs) override
     {

@@ -88,7 +88,42 @@ TEST(CaptureLibraryPresenceTest, TheTagFollowsTheWordsOfTheGroupTheTranslationNa
     rig.store.notifyContentObservers();
     settle();
     EXPECT_FALSE(rig.tagged());
-    EXPECT_EQ(rig.api.count(QStringLiteral("fetchWords:g2")), 0);
+    // Once the word left the group, the other group was read, once, to see whether it holds it now.
+    EXPECT_EQ(rig.api.count(QStringLiteral("fetchWords:g2")), 1);
+}
+
+// The word leaves the group the translation named and is saved into another: the tag names the group
+// that holds it now, and the group it came back to after that. Three rounds.
+TEST(CaptureLibraryPresenceTest, AWordSavedIntoAnotherGroupKeepsTheTagUnderThatGroup)
+{
+    PresenceRig rig;
+    test::await(rig.capture.timeline().restore());
+    rig.translate(QStringLiteral("apple"), QStringLiteral("雅思"));
+    ASSERT_TRUE(waitFor([&] { return rig.taggedGroup() == QStringLiteral("雅思"); }));
+    const auto holdIn = [&rig](const QString &holder, const QString &other) {
+        rig.api.words.insert(holder, { libWord(QStringLiteral("7"), QStringLiteral("apple")) });
+        rig.api.words.insert(other, { libWord(QStringLiteral("8"), QStringLiteral("pear")) });
+        for (const QString &group : { holder, other }) {
+            if (rig.store.wordsByGroup().contains(group))
+                test::await(rig.store.refreshWords(group));
+        }
+        rig.store.notifyContentObservers();
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        holdIn(QStringLiteral("g2"), QStringLiteral("g1"));
+        EXPECT_TRUE(waitFor([&] { return rig.taggedGroup() == QStringLiteral("托福"); }))
+            << rig.taggedGroup().value_or(QStringLiteral("-")).toStdString();
+        holdIn(QStringLiteral("g1"), QStringLiteral("g2"));
+        EXPECT_TRUE(waitFor([&] { return rig.taggedGroup() == QStringLiteral("雅思"); }))
+            << rig.taggedGroup().value_or(QStringLiteral("-")).toStdString();
+    }
+    // Nothing holds it: no tag.
+    rig.api.words.insert(QStringLiteral("g1"), {});
+    test::await(rig.store.refreshWords(QStringLiteral("g1")));
+    rig.store.notifyContentObservers();
+    settle();
+    EXPECT_FALSE(rig.tagged());
 }
 
 // The tag follows the group the translation named, by what the library knows of it: renamed, the group

@@ -96,6 +96,8 @@ protected:
         h.library.groups = { test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱")),
             test::libraryGroup(QStringLiteral("g2"), QStringLiteral("雅思核心词")),
             test::libraryGroup(QStringLiteral("g3"), QStringLiteral("美剧台词")) };
+        // The library lists the same groups: a save into the group used last finds it there.
+        h.libraryModel.setHeld(h.library.groups);
     }
 
     void load()
@@ -240,7 +242,8 @@ TEST_F(ChatWordCardLayerTest, ACardAlreadyInAGroupSaysItCannotBeTakenOutHere)
 
 // The library's groups change behind a saved card, on the library screen or another device: a group
 // renamed is named anew on the card's chip; a group deleted took the word with it, so the card shows
-// unsaved when it is shown again, and its picker no longer offers the group.
+// unsaved when it is shown again, or saved in the group that still holds the word, and its picker no
+// longer offers the group.
 TEST_F(ChatWordCardLayerTest, ASavedCardFollowsTheLibrarysGroups)
 {
     load();
@@ -275,6 +278,25 @@ TEST_F(ChatWordCardLayerTest, ASavedCardFollowsTheLibrarysGroups)
     EXPECT_EQ(offered, (QStringList { QStringLiteral("收集箱"), QStringLiteral("美剧台词") }));
     rest();
     capture(QStringLiteral("groupDeleted"));
+
+    // A group deleted while the library still holds the word in another group: the card shows it
+    // saved there, and the chip names that group.
+    h.cards.selectCard(1);
+    drawn();
+    test::await(h.cards.runSaveCard(QStringLiteral("g3")));
+    LibraryWordResponse walk;
+    walk.id = QStringLiteral("u-walk");
+    walk.content = QStringLiteral("walk");
+    h.libraryModel.holdings.insert(QStringLiteral("walk"), { groups[0], walk });
+    groups.removeAt(1);
+    h.libraryModel.setHeld(groups);
+    drawn();
+    EXPECT_EQ(h.cards.currentCard()->saveState,
+        ChatCardSaveState::saved(QStringLiteral("收集箱"), QStringLiteral("g1"), QStringLiteral("u-walk")));
+    EXPECT_TRUE(inCard(QStringLiteral("savedGroupChip"))->isVisible());
+    EXPECT_EQ(groupChipLabel(), QStringLiteral("收集箱"));
+    rest();
+    capture(QStringLiteral("groupDeletedWordElsewhere"));
 }
 
 TEST_F(ChatWordCardLayerTest, WithThreeCardsTheButtonsShowOnHoverAndForwardScrollsToTheThird)

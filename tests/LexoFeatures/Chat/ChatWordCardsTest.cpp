@@ -19,6 +19,7 @@
 #include "support/fakes/IdentityFakes.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
+#include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QJsonDocument>
@@ -252,6 +253,7 @@ TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
     library.groups[0].id = QStringLiteral("g1");
     library.groups[0].name = QStringLiteral("生词本");
     test::await(model.runLoadGroups());
+    libraryModel.setHeld(library.groups);
 
     struct SaveCase {
         const char *name;
@@ -281,6 +283,78 @@ TEST_F(ChatWordCardsTest, SavingGoesToTheGroupChosenOrUsedLast)
         EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), capture.uploads.constLast().groupID);
     }
     EXPECT_EQ(choice.count(), 2);
+}
+
+// The group used last is one the library no longer lists (deleted here or on another device): the
+// bookmark reads the groups once more and saves into the inbox, else the first group, which becomes
+// the group used last; with no group at all it asks for one. A failed save's retry resolves again:
+// the deleted group's id is never sent.
+TEST_F(ChatWordCardsTest, ABookmarkWhoseGroupUsedLastIsGoneSavesIntoTheInboxElseTheFirstGroup)
+{
+    openLoaded(QStringLiteral("run"));
+    QSignalSpy choice(&model, &ChatWordCards::groupChoiceNeeded);
+    const LibraryGroupResponse work = test::libraryGroup(QStringLiteral("work"), QStringLiteral("工作"));
+    const LibraryGroupResponse inbox = test::libraryGroup(QStringLiteral("inbox"), QStringLiteral("收集箱"), true);
+    struct GoneCase {
+        const char *name;
+        QList<LibraryGroupResponse> listed;
+        std::optional<QString> target;
+    };
+    const QList<GoneCase> cases {
+        { "the inbox after another group", { work, inbox }, QStringLiteral("inbox") },
+        { "no inbox", { work }, QStringLiteral("work") },
+        { "no group", {}, std::nullopt },
+    };
+    for (const GoneCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("gone"));
+        libraryModel.setHeld(c.listed);
+        libraryModel.serverGroups = c.listed;
+        const int refreshes = libraryModel.refreshes;
+        const qsizetype uploads = capture.uploads.size();
+        const qsizetype choices = choice.count();
+        test::await(model.runSaveCard(std::nullopt));
+        EXPECT_EQ(libraryModel.refreshes, refreshes + 1);
+        if (!c.target) {
+            EXPECT_EQ(capture.uploads.size(), uploads);
+            EXPECT_EQ(choice.count(), choices + 1);
+            continue;
+        }
+        ASSERT_EQ(capture.uploads.size(), uploads + 1);
+        EXPECT_EQ(capture.uploads.constLast().groupID, *c.target);
+        EXPECT_EQ(card(QStringLiteral("run")).saveState.groupID(), *c.target);
+        EXPECT_EQ(defaults.string(LexoSettingsKeys::captureLastUsedGroupID), *c.target);
+    }
+
+    // A failed save into the inbox, then its retry.
+    defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("gone"));
+    libraryModel.setHeld({ work, inbox });
+    libraryModel.serverGroups = QList<LibraryGroupResponse> { work, inbox };
+    const qsizetype uploads = capture.uploads.size();
+    capture.error = std::shared_ptr<const LexoError>(test::serverDown().clone());
+    test::await(model.runSaveCard(std::nullopt));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::failed());
+    capture.error.reset();
+    test::await(model.runSaveCard(std::nullopt));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState.groupID(), QStringLiteral("inbox"));
+    ASSERT_EQ(capture.uploads.size(), uploads + 2);
+    for (qsizetype sent = uploads; sent < capture.uploads.size(); ++sent)
+        EXPECT_EQ(capture.uploads.at(sent).groupID, QStringLiteral("inbox"));
+
+    // The library still lists the group deleted elsewhere (its event has not come): the server's 404
+    // has the library read its groups again, and the retry goes to the inbox.
+    defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("work"));
+    libraryModel.serverGroups = QList<LibraryGroupResponse> { inbox };
+    capture.error = std::shared_ptr<const LexoError>(NetworkError::httpStatus(404).clone());
+    const int refreshes = libraryModel.refreshes;
+    test::await(model.runSaveCard(std::nullopt));
+    EXPECT_EQ(capture.uploads.constLast().groupID, QStringLiteral("work"));
+    EXPECT_EQ(card(QStringLiteral("run")).saveState, ChatCardSaveState::failed());
+    EXPECT_EQ(libraryModel.refreshes, refreshes + 1);
+    EXPECT_EQ(libraryModel.groups(), QList<LibraryGroupResponse> { inbox });
+    capture.error.reset();
+    test::await(model.runSaveCard(std::nullopt));
+    EXPECT_EQ(capture.uploads.constLast().groupID, QStringLiteral("inbox"));
 }
 
 TEST_F(ChatWordCardsTest, AFailedSaveIsLoggedReportedAndShown)
@@ -479,6 +553,8 @@ TEST_F(ChatWordCardsServerTest, ALookedUpCardIsUploadedAsTheCaptureBody)
             "", "general" },
     };
     defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, QStringLiteral("g7"));
+    // The library lists the group (unnamed), so the save goes there.
+    savingModel.setHeld({ test::libraryGroup(QStringLiteral("g7"), QString()) });
     for (const BodyCase &c : cases) {
         SCOPED_TRACE(c.name);
         model.clear();
