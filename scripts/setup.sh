@@ -28,7 +28,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-cjk
   # display for tests and screenshots: the "xvfb" tests run on Xvfb under a small window manager,
   # which gives their windows key focus, and openbox, which moves windows as a client asks
-  # (scripts/xvfb-test.sh)
+  # (scripts/xvfb-test.sh, LEXO_TEST_WM=openbox, for runs by hand)
   xvfb xauth x11-utils matchbox-window-manager openbox
   # Qt's Wayland platform plugin (Lexo as a Wayland client), and the compositor the "wayland" tests
   # run under: weston and mutter on the tests' Xvfb (scripts/wayland-test.sh)
