@@ -29,11 +29,12 @@ PACKAGES=(
   # fonts: Latin and IPA (DejaVu Sans), Chinese (Noto Sans CJK SC)
   fonts-dejavu-core fonts-noto-cjk
   # display for tests and screenshots: the "xvfb" tests run on Xvfb under a small window manager,
-  # which gives their windows key focus (scripts/xvfb-test.sh)
-  xvfb xauth x11-utils matchbox-window-manager
+  # which gives their windows key focus, and openbox, which moves windows as a client asks
+  # (scripts/xvfb-test.sh, LEXO_TEST_WM=openbox, for runs by hand)
+  xvfb xauth x11-utils matchbox-window-manager openbox
   # Qt's Wayland platform plugin (Lexo as a Wayland client), and the compositor the "wayland" tests
-  # run under: weston on the tests' Xvfb (scripts/wayland-test.sh)
-  qt6-wayland weston
+  # run under: weston and mutter on the tests' Xvfb (scripts/wayland-test.sh)
+  qt6-wayland weston mutter
   # OpenGL in software (Mesa llvmpipe) for the shader tests under Xvfb
   libgl1-mesa-dri libegl-mesa0
   # a sound server for the tests that play: a PulseAudio daemon with a null sink (scripts/test.sh),

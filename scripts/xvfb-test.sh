@@ -9,21 +9,27 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 shift
 
-wm_pid=""
-if command -v matchbox-window-manager >/dev/null 2>&1; then
-  matchbox-window-manager -use_titlebar no -use_cursor no >/dev/null 2>&1 &
-  wm_pid=$!
-  # Ready once it names itself on the root window.
-  for _ in $(seq 1 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-      break
-    fi
-    sleep 0.05
-  done
-else
-  echo "xvfb-test: no window manager (scripts/setup.sh installs matchbox-window-manager)" >&2
+# The window manager: matchbox unless LEXO_TEST_WM names openbox, which moves and resizes windows
+# for a client's request (_NET_WM_MOVERESIZE) as a desktop's manager does (for runs by hand).
+wm="${LEXO_TEST_WM:-matchbox}"
+case "$wm" in
+  matchbox) wm_command=(matchbox-window-manager -use_titlebar no -use_cursor no) ;;
+  openbox) wm_command=(openbox --sm-disable) ;;
+  *) echo "xvfb-test: unknown window manager $wm" >&2; exit 1 ;;
+esac
+if ! command -v "${wm_command[0]}" >/dev/null 2>&1; then
+  echo "xvfb-test: no window manager ${wm_command[0]} (scripts/setup.sh installs it)" >&2
   exit 1
 fi
+"${wm_command[@]}" >/dev/null 2>&1 &
+wm_pid=$!
+# Ready once it names itself on the root window.
+for _ in $(seq 1 100); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    break
+  fi
+  sleep 0.05
+done
 
 status=0
 "$@" || status=$?

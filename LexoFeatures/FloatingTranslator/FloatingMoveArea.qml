@@ -4,14 +4,16 @@ import Lexo.Features.FloatingTranslator
 
 // Where a drag moves the floating panel's window: a press that no control above takes and that
 // turns into a drag asks for one move, from the place it went down, so that the panel ends under
-// the pointer. A click goes on to what lies below.
+// the pointer. A click goes on to what lies below. The window system keeps the release that ends
+// its move; the handlers here hear the press end once it took it (FloatingPanelMove), so that every
+// press that drags asks again.
 Item {
     id: root
 
-    // One move per press: the window manager takes the release, and Qt 6.4, still holding the
-    // press, delivers one more move that activates the handler again; a second request would start
-    // a move with the button up, which follows the pointer until the next click. A tap handler
-    // hears each real press (a move never makes it pressed).
+    // One move per press: a move delivered for a press the window system has already taken must not
+    // ask again, as a second request would start a move with the button up, which follows the
+    // pointer until the next click. A tap handler hears each real press (a move never makes it
+    // pressed).
     TapHandler {
         id: pressWatch
 
@@ -32,7 +34,7 @@ Item {
             if (!moveHandler.active || moveHandler.moveAsked)
                 return;
             moveHandler.moveAsked = true;
-            windowMove.start(moveHandler.centroid.scenePressPosition);
+            windowMove.start(moveHandler.centroid.scenePressPosition, moveHandler.centroid.scenePosition);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 
 #include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/FloatingTranslator/FloatingPanelWindow.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
 #include "LexoPlatform/desktop/WindowSummons.h"
@@ -8,7 +9,6 @@
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -18,31 +18,6 @@
 namespace lexo {
 
 namespace {
-
-// Hides instead of closing, and takes the Escape that no item took.
-class FloatingPanelQuickWindow final : public QQuickWindow {
-public:
-    using QQuickWindow::QQuickWindow;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            hide();
-            return true;
-        }
-        return QQuickWindow::event(event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        QQuickWindow::keyPressEvent(event);
-        if (!event->isAccepted() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            event->accept();
-            hide();
-        }
-    }
-};
 
 // The translate screen's input dock: its capsule's inset from the panel's sides, its height, and
 // the room below it (CaptureInputDock.qml).
@@ -77,7 +52,7 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     : FloatingPanelWindowing(parent)
     , m_defaults(defaults)
     , m_capabilities(capabilities)
-    , m_window(std::make_unique<FloatingPanelQuickWindow>())
+    , m_window(std::make_unique<FloatingPanelWindow>())
 {
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_window->setTitle(LexoTexts::string(QStringLiteral("floatingTranslator.panel.title")));
@@ -88,8 +63,13 @@ FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabil
     // Active while the panel or one of its own dialogs has the focus: only leaving both counts. A
     // hidden panel loses nothing: the focus leaves it in the server's time, and a deactivation told
     // then would close the panel a hot key had shown again meanwhile.
+    // A move or resize the user started is no loss either: a compositor that gives the focus to
+    // its move while it runs gives it back when it ends; until another focus change after it, the
+    // panel counts as keeping the focus.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
         const bool active = m_window->isVisible() && m_window->isActive();
+        if (!active && m_window->isInSystemMove())
+            return;
         if (std::exchange(m_wasActive, active) && !active)
             Q_EMIT deactivated();
     });
@@ -139,16 +119,26 @@ bool FloatingPanel::isActive() const
 
 void FloatingPanel::show()
 {
-    if (!m_placed)
+    if (!m_placed) {
         placeOnFirstShow();
+        // A tiling compositor floats a window of a fixed size rather than give it a tile.
+        if (m_capabilities.session == DesktopCapabilities::Session::wayland)
+            m_window->holdSize(FloatingTranslatorController::minimumContentSize.toSize());
+    }
     if (m_window->isVisible())
         return;
     m_window->show();
+    m_mappedJustNow = true;
     X11WindowHints::showOnAllDesktops(*m_window);
 }
 
 void FloatingPanel::activate(const QString &activation)
 {
+    // Mapped just now, it comes up in front by itself: not exposed yet, it is not a covered window.
+    if (std::exchange(m_mappedJustNow, false) && m_capabilities.session == DesktopCapabilities::Session::wayland) {
+        WindowSummons::requestActivation(*m_window, activation);
+        return;
+    }
     WindowSummons::bringForward(*m_window, activation, m_capabilities);
 }
 
@@ -220,7 +210,7 @@ QRect FloatingPanel::reopenedFrame(const QRect &saved, QSize firstSize, const QL
 void FloatingPanel::placeOnFirstShow()
 {
     m_placed = true;
-    const QSize minimum = m_window->minimumSize();
+    const QSize minimum = FloatingTranslatorController::minimumContentSize.toSize();
     if (const std::optional<QRect> saved = savedFrame(m_defaults)) {
         const QSize size = saved->size().expandedTo(minimum);
         if (m_capabilities.session == DesktopCapabilities::Session::wayland) {

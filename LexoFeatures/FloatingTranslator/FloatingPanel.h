@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/FloatingTranslator/FloatingPanelWindow.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindowing.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
 
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QQuickItem;
-class QQuickWindow;
 
 namespace lexo {
 
@@ -76,12 +76,14 @@ private:
 
     UserDefaults &m_defaults;
     DesktopCapabilities m_capabilities;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<FloatingPanelWindow> m_window;
     std::unique_ptr<X11GrabFocusFilter> m_grabFocus;
     QQuickItem *m_content = nullptr;
     QTimer m_frameSettle;
     bool m_placed = false;
     bool m_wasActive = false;
+    // Mapped by `show` since the last `activate`.
+    bool m_mappedJustNow = false;
 };
 
 } // namespace lexo

@@ -94,6 +94,8 @@ Rectangle {
             { edges: Qt.BottomEdge | Qt.LeftEdge, x: 0, y: root.height - root.edge, w: root.edge, h: root.edge, cursor: Qt.SizeBDiagCursor }
         ]
         delegate: MouseArea {
+            id: edgeArea
+
             required property var modelData
 
             objectName: "floatingResizeEdge"
@@ -102,10 +104,16 @@ Rectangle {
             width: modelData.w
             height: modelData.h
             cursorShape: modelData.cursor
-            onPressed: {
-                if (root.Window.window !== null)
-                    root.Window.window.startSystemResize(modelData.edges);
+            onPressed: mouse => {
+                const pointer = edgeArea.mapToItem(null, mouse.x, mouse.y);
+                windowResize.resize(edgeArea.modelData.edges, Qt.point(pointer.x, pointer.y));
             }
         }
+    }
+
+    FloatingPanelMove {
+        id: windowResize
+
+        window: root.Window.window
     }
 }

@@ -138,30 +138,51 @@ Column {
 
         Rectangle {
             width: parent.width
-            height: commandText.implicitHeight + 2 * LexoSpacing.sm
+            height: commandWords.implicitHeight + 2 * LexoSpacing.sm
             radius: LexoRadius.sm
             color: LexoColor.surfaceContainerLow
             border.width: 1
             border.color: LexoColor.outlineVariant
 
-            TextEdit {
-                id: commandText
+            FontMetrics {
+                id: commandFont
+
+                font.family: "DejaVu Sans Mono"
+                font.pixelSize: LexoTextStyle.body.size
+            }
+
+            // The command word by word: a line breaks only at a space, so that an option stays whole;
+            // a word wider than the box (a long path of the executable) breaks where it must.
+            Flow {
+                id: commandWords
+
+                readonly property string text: recorder.command
 
                 objectName: "hotKeyRecorderCommand"
                 anchors.verticalCenter: parent.verticalCenter
                 x: LexoSpacing.sm
                 width: parent.width - 2 * LexoSpacing.sm
-                readOnly: true
-                selectByMouse: true
-                // The executable's path can be long: it breaks anywhere rather than leave the box.
-                wrapMode: TextEdit.WrapAnywhere
-                textFormat: TextEdit.PlainText
-                font.family: "DejaVu Sans Mono"
-                font.pixelSize: LexoTextStyle.body.size
-                color: LexoColor.onSurface
-                selectionColor: LexoColor.primaryContainer
-                selectedTextColor: LexoColor.onPrimaryContainer
-                text: recorder.command
+                spacing: commandFont.advanceWidth(" ")
+
+                Repeater {
+                    model: commandWords.text.split(" ")
+
+                    delegate: TextEdit {
+                        required property string modelData
+
+                        objectName: "hotKeyRecorderCommandWord"
+                        width: Math.min(implicitWidth, commandWords.width)
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.WrapAnywhere
+                        textFormat: TextEdit.PlainText
+                        font: commandFont.font
+                        color: LexoColor.onSurface
+                        selectionColor: LexoColor.primaryContainer
+                        selectedTextColor: LexoColor.onPrimaryContainer
+                        text: modelData
+                    }
+                }
             }
         }
 
@@ -180,6 +201,15 @@ Column {
                 onClicked: {
                     recorder.copyCommand();
                     copyButton.copied = true;
+                    copiedTimer.restart();
+                }
+
+                // "已复制" for two seconds after each copy.
+                Timer {
+                    id: copiedTimer
+
+                    interval: 2000
+                    onTriggered: copyButton.copied = false
                 }
             }
 

@@ -11,16 +11,6 @@ namespace lexo {
 
 namespace {
 
-// Qt's Wayland client hands the token it finds here to the compositor with the request, and takes
-// it away once used; one it could not use is taken away here, so no later request carries it.
-void windowSummonsRequestWithToken(QWindow &window, const QString &token)
-{
-    if (!token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    window.requestActivate();
-    qunsetenv("XDG_ACTIVATION_TOKEN");
-}
-
 // A new surface for the window: the compositor maps it as a window just opened, in front.
 void windowSummonsMapAgain(QWindow &window, const QString &token)
 {
@@ -28,10 +18,39 @@ void windowSummonsMapAgain(QWindow &window, const QString &token)
     window.hide();
     window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
     window.show();
-    windowSummonsRequestWithToken(window, token);
+    WindowSummons::requestActivation(window, token);
+}
+
+// Where the compositor still keeps the window from the focus once `graceMs` passed (its policy
+// against focus stealing), the user is shown where it is (`QWindow::alert`: the desktop's attention
+// request, where Qt's client for it has one); with `mapAgain`, it is first mapped again.
+void windowSummonsFollowUp(QWindow &window, bool mapAgain)
+{
+    QTimer::singleShot(WindowSummons::tokenGraceMs, &window, [target = QPointer<QWindow>(&window), mapAgain] {
+        if (!target || !target->isVisible() || target->isActive())
+            return;
+        if (mapAgain) {
+            windowSummonsMapAgain(*target, {});
+            windowSummonsFollowUp(*target, false);
+            return;
+        }
+        LexoLog::debug(
+            LexoLog::app(), u"Window kept from the focus: attention asked · %{public}s", { target->title() });
+        target->alert(0);
+    });
 }
 
 } // namespace
+
+void WindowSummons::requestActivation(QWindow &window, const QString &token)
+{
+    // Qt's Wayland client hands the token it finds here to the compositor with the request, and
+    // takes it away once used; one it could not use is taken away here, so no later request carries it.
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    window.requestActivate();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+}
 
 void WindowSummons::bringForward(QWindow &window, const QString &activation, DesktopCapabilities capabilities)
 {
@@ -51,25 +70,27 @@ void WindowSummons::bringForward(QWindow &window, const QString &activation, Des
     }
     if (!window.isVisible()) {
         window.showNormal();
-        windowSummonsRequestWithToken(window, activation);
+        requestActivation(window, activation);
+        windowSummonsFollowUp(window, false);
         return;
     }
-    // The compositor tells no client that its window was minimised or covered: Qt knows only a
-    // minimisation it asked for, and that the window lost the focus.
-    if (minimised || (window.isExposed() && !window.isActive() && activation.isEmpty())) {
+    // In front already: nothing to map.
+    if (window.isExposed() && window.isActive() && !minimised) {
+        requestActivation(window, activation);
+        return;
+    }
+    // The compositor tells no client that its window was minimised, covered or put in a hidden tab:
+    // Qt knows only a minimisation it asked for, that the window lost the focus, and that the
+    // compositor stopped asking it for frames (it is no longer exposed), as it does for a window
+    // minimised, fully covered by an opaque one or in a hidden tab. Without a token the compositor
+    // raises none of them.
+    if (minimised || activation.isEmpty()) {
         windowSummonsMapAgain(window, activation);
+        windowSummonsFollowUp(window, false);
         return;
     }
-    // Not exposed yet: mapped just now, it comes up in front by itself.
-    if (!window.isExposed() || window.isActive()) {
-        windowSummonsRequestWithToken(window, activation);
-        return;
-    }
-    windowSummonsRequestWithToken(window, activation);
-    QTimer::singleShot(tokenGraceMs, &window, [target = QPointer<QWindow>(&window)] {
-        if (target && target->isVisible() && !target->isActive())
-            windowSummonsMapAgain(*target, {});
-    });
+    requestActivation(window, activation);
+    windowSummonsFollowUp(window, true);
 }
 
 } // namespace lexo

@@ -1,7 +1,9 @@
 // Windows of the application brought back in front by a second launch, as a Wayland compositor
-// (weston, scripts/wayland-test.sh) treats them: the floating panel covered by another window,
-// minimised or hidden, and the main window minimised or covered. The compositor raises a window only
-// for an activation token it can use, and weston has no activation protocol at all.
+// (weston or mutter, scripts/wayland-test.sh) treats them: the floating panel covered by another
+// window, minimised or hidden, and the main window minimised or covered, also once the compositor
+// stopped asking them for frames. The compositor raises a window only for an activation token it
+// can use, and weston has no activation protocol at all. The floating panel dragged by the pointer
+// (XTest on the compositor's X server, which the compositor reads as its seat's pointer).
 #include "Lexo/AppReopenDelegate.h"
 #include "Lexo/FloatingTranslatorParts.h"
 #include "Lexo/WindowlessQuit.h"
@@ -12,17 +14,25 @@
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/WindowSummons.h"
+#include "LexoPlatform/desktop/X11TestClient.h"
+#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace lexo {
 namespace {
@@ -53,6 +63,51 @@ void summonsCoverWith(QWindow &cover)
     cover.show();
 }
 
+// The window asks for a frame, as a window that animates does: one the compositor does not show
+// (covered by an opaque window, minimised) waits for it in vain.
+void summonsAskForFrame(QWindow &window)
+{
+    window.requestUpdate();
+}
+
+// The pointer's events on one window of ours, as its compositor sends them: where it last was in
+// the window, and how often it came in, went out and pressed.
+class SummonsPointerLog final : public QObject {
+public:
+    explicit SummonsPointerLog(QWindow &window) { window.installEventFilter(this); }
+
+    int heard = 0;
+    int enters = 0;
+    int leaves = 0;
+    int presses = 0;
+    QPoint last;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            ++enters;
+            ++heard;
+            last = static_cast<QEnterEvent *>(event)->position().toPoint();
+            break;
+        case QEvent::Leave:
+            ++leaves;
+            break;
+        case QEvent::MouseButtonPress:
+            ++presses;
+            [[fallthrough]];
+        case QEvent::MouseMove:
+            ++heard;
+            last = static_cast<QMouseEvent *>(event)->position().toPoint();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 class DesktopSummonsTest : public ::testing::Test, protected test::FloatingTranslatorParts {
 protected:
     void SetUp() override
@@ -69,6 +124,26 @@ protected:
     // What a second launch with the option hands over: a press of its shortcut, with the launch's
     // activation token (none from a terminal).
     void launchWith(const QString &hotKey, const QString &token = {}) { hotKeys->activate(hotKey, token); }
+
+    // Where the panel's top-left corner is on the compositor's screen: the pointer goes over the
+    // screen on a grid finer than the panel until the panel hears it (elsewhere `desk`, which fills
+    // the screen below it, does: each move is heard by one of them).
+    [[nodiscard]] std::optional<QPoint> panelOrigin(
+        test::X11TestClient &pointer, SummonsPointerLog &onDesk, SummonsPointerLog &onPanel)
+    {
+        for (int y = 100; y < 1024; y += 280) {
+            for (int x = 40; x < 1280; x += 280) {
+                const int desk = onDesk.heard;
+                const int heard = onPanel.heard;
+                pointer.movePointer({ x, y });
+                if (!test::waitFor([&] { return onDesk.heard > desk || onPanel.heard > heard; }))
+                    return std::nullopt;
+                if (onPanel.heard > heard)
+                    return QPoint(x, y) - onPanel.last;
+            }
+        }
+        return std::nullopt;
+    }
 
     const DesktopCapabilities wayland { Session::wayland };
     test::FakeHotKeyRegistrar *hotKeys = nullptr;
@@ -119,6 +194,176 @@ TEST_F(DesktopSummonsTest, ATokenTheCompositorCannotUseStillBringsThePanelBackWa
         launchWith(HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-from-a-launcher-%1").arg(round));
         ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, 5000 + WindowSummons::tokenGraceMs)) << round;
         EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) << "no later request carries the token";
+    }
+}
+
+// The panel shown over a window of the test's own that fills the screen below it, with the pointer
+// driven on the compositor's X server and what each of the two windows hears of it.
+class DesktopSummonsPointerTest : public DesktopSummonsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopSummonsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(pointer.isConnected()) << "the compositor's X server";
+        desk.showMaximized();
+        ASSERT_TRUE(test::waitFor([&] { return desk.isActive(); }));
+        launchWith(HotKeyNames::toggleFloatingTranslator);
+        ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+        onDesk = std::make_unique<SummonsPointerLog>(desk);
+        onPanel = std::make_unique<SummonsPointerLog>(panel()->window());
+    }
+
+    test::X11TestClient pointer;
+    SummonsPlainWindow desk { QStringLiteral("desk") };
+    std::unique_ptr<SummonsPointerLog> onDesk;
+    std::unique_ptr<SummonsPointerLog> onPanel;
+};
+
+// The pinned panel covered by an opaque window that fills the screen, waiting for a frame the
+// compositor does not send: the command brings it in front every time, without an activation token and
+// with one the compositor cannot use.
+TEST_F(DesktopSummonsTest, ACoveredPanelComesBackEveryTimeWithOrWithoutATokenWayland)
+{
+    launchWith(HotKeyNames::toggleFloatingTranslator);
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+    controller->pinState().setPinned(true);
+    SummonsPlainWindow cover(QStringLiteral("another application"));
+    for (const QString &token : { QString(), QStringLiteral("token-from-a-launcher") }) {
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(testing::Message() << (token.isEmpty() ? "no token" : "a token") << " · round " << round);
+            cover.hide();
+            cover.showMaximized();
+            ASSERT_TRUE(test::waitFor([&] { return cover.isActive() && !panel()->isActive(); }));
+            summonsAskForFrame(panel()->window());
+            launchWith(HotKeyNames::toggleFloatingTranslator, token);
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, 5000 + 2 * WindowSummons::tokenGraceMs));
+            EXPECT_FALSE(cover.isActive());
+        }
+    }
+}
+
+// The main window minimised (by Qt, or by the compositor alone, as its own button does, which Qt
+// never hears of) or covered, waiting for a frame the compositor does not send: a second launch
+// brings it in front every time, without an activation token and with one the compositor cannot use.
+TEST(DesktopSummons, AMainWindowMinimisedAnyWayOrCoveredComesBackEveryTimeWayland)
+{
+    if (QGuiApplication::platformName() != u"wayland")
+        GTEST_SKIP() << "needs a Wayland compositor: runs under scripts/wayland-test.sh";
+    SummonsPlainWindow main(QStringLiteral("Lexo"));
+    SummonsPlainWindow cover(QStringLiteral("another application"));
+    main.show();
+    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }));
+    AppReopenDelegate reopen(DesktopCapabilities { Session::wayland });
+    const struct {
+        const char *state;
+        std::function<void()> leave;
+    } cases[] = {
+        { "minimised", [&] { main.showMinimized(); } },
+        { "minimised by the compositor alone",
+            [&] {
+                main.showMinimized();
+                // Qt forgets it: the compositor keeps a window minimised until it is activated.
+                main.setWindowStates(Qt::WindowNoState);
+            } },
+        { "covered",
+            [&] {
+                cover.hide();
+                cover.showMaximized();
+            } },
+    };
+    for (const QString &token : { QString(), QStringLiteral("token-from-a-launcher") }) {
+        for (int round = 0; round < 5; ++round) {
+            for (const auto &each : cases) {
+                SCOPED_TRACE(testing::Message()
+                    << each.state << " · " << (token.isEmpty() ? "no token" : "a token") << " · round " << round);
+                each.leave();
+                ASSERT_TRUE(test::waitFor([&] { return !main.isActive(); }));
+                summonsAskForFrame(main);
+                reopen.applicationShouldHandleReopen(true, token);
+                ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, 5000 + 2 * WindowSummons::tokenGraceMs));
+                EXPECT_NE(main.visibility(), QWindow::Minimized);
+                EXPECT_FALSE(cover.isActive());
+            }
+        }
+    }
+}
+
+// Ten drags of the header in a row, pinned and then not, with nothing between them: each moves the
+// panel with the pointer, and it ends with the place pressed under the pointer. The unpinned panel
+// stays: the move that takes the focus while it runs (mutter's) is no loss of it.
+TEST_F(DesktopSummonsPointerTest, EveryDragOfThePanelEndsWithItUnderThePointerWayland)
+{
+    std::optional<QPoint> origin = panelOrigin(pointer, *onDesk, *onPanel);
+    ASSERT_TRUE(origin);
+    // In the header, clear of its buttons.
+    const QPoint grip(200, 30);
+    for (const bool pinned : { true, false }) {
+        controller->pinState().setPinned(pinned);
+        for (int drag = 1; drag <= 10; ++drag) {
+            SCOPED_TRACE(testing::Message() << (pinned ? "pinned" : "unpinned") << ", drag " << drag);
+            const QPoint press = *origin + grip;
+            // From beside the place, where the last drag left the pointer.
+            pointer.movePointer(press + QPoint(4, 4));
+            const int heard = onPanel->heard;
+            pointer.movePointer(press);
+            ASSERT_TRUE(test::waitFor([&] { return onPanel->heard > heard && onPanel->last == grip; }));
+            const int presses = onPanel->presses;
+            const int leaves = onPanel->leaves;
+            const int enters = onPanel->enters;
+            pointer.pressButton(1);
+            ASSERT_TRUE(test::waitFor([&] { return onPanel->presses == presses + 1; }));
+            // Back and forth across the screen, clear of its edges.
+            const QPoint delta(drag % 2 == 1 ? -120 : 120, drag % 2 == 1 ? 80 : -80);
+            for (int step = 1; step <= 4; ++step)
+                pointer.movePointer(press + delta * step / 4);
+            // The compositor took the pointer for its move.
+            ASSERT_TRUE(test::waitFor([&] { return onPanel->leaves > leaves; }));
+            const QPoint end = press + delta + QPoint(5, 5);
+            pointer.movePointer(end);
+            pointer.releaseButton(1);
+            // It gives the pointer back over the panel, at the place pressed.
+            ASSERT_TRUE(test::waitFor([&] { return onPanel->enters > enters; }));
+            EXPECT_EQ(onPanel->last, grip);
+            origin = end - grip;
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+        }
+    }
+}
+
+// The pointer rests on the pin until its tooltip shows, the panel goes, the pointer goes far away
+// and the command brings the panel back: neither button shows a tooltip or counts as hovered.
+TEST_F(DesktopSummonsPointerTest, NoTooltipOfThePanelsButtonsStaysUpWhenItComesBackWayland)
+{
+    QQuickWindow &window = panel()->window();
+    const auto button = [&](const char *name) { return test::itemNamed(window.contentItem(), QLatin1String(name)); };
+    // Whether the tooltip of `item` is up.
+    const auto tooltipUp = [&](QQuickItem *item) {
+        return !test::visibleItemsWith(window.contentItem(), "Text", "text", item->property("help")).isEmpty();
+    };
+    for (const char *name : { "floatingPinButton", "floatingCollapseButton" }) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << name << " · round " << round);
+            // Where the compositor put the panel this time.
+            const std::optional<QPoint> origin = panelOrigin(pointer, *onDesk, *onPanel);
+            ASSERT_TRUE(origin);
+            QQuickItem *item = button(name);
+            ASSERT_TRUE(item);
+            const QPoint place = *origin + item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            pointer.movePointer(place);
+            ASSERT_TRUE(test::waitFor([&] { return tooltipUp(item); }));
+            controller->closePanel();
+            const int desked = onDesk->heard;
+            pointer.movePointer({ 1200, 1000 });
+            ASSERT_TRUE(test::waitFor([&] { return onDesk->heard > desked; }));
+            launchWith(HotKeyNames::toggleFloatingTranslator);
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            for (const char *each : { "floatingPinButton", "floatingCollapseButton" }) {
+                EXPECT_FALSE(button(each)->property("hovered").toBool()) << each;
+                EXPECT_FALSE(tooltipUp(button(each))) << each;
+            }
+        }
     }
 }
 

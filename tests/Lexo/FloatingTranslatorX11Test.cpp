@@ -304,6 +304,39 @@ TEST_F(FloatingTranslatorX11Test, ADragOfThePanelsBackgroundMovesItFromWhereTheB
     }
 }
 
+// Ten drags of the header in a row, with nothing between them: each press that drags asks for a
+// move from where it went down, although the window manager (the other client) kept the release
+// that ended the one before.
+TEST_F(FloatingTranslatorX11Test, EveryDragInARowAsksForAMoveThoughTheManagerKeptTheRelease)
+{
+    client.claimSupport("_NET_WM_MOVERESIZE");
+    X11RootRequests requests;
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    QQuickWindow &window = panel()->window();
+    const auto panelId = static_cast<xcb_window_t>(window.winId());
+    const auto moves = [&] { return movesAskedFor(requests, window); };
+    for (int drag = 1; drag <= 10; ++drag) {
+        SCOPED_TRACE(drag);
+        const qsizetype before = moves().size();
+        const QPoint press = probe.rootPosition(panelId) + QPoint(200, 30);
+        client.movePointer(press);
+        client.pressButton(1);
+        for (int step = 1; step <= 3; ++step)
+            client.movePointer(press + QPoint(-10 * step, 6 * step));
+        ASSERT_TRUE(test::waitFor([&] { return moves().size() == before + 1; }, 10000));
+        const std::array<quint32, 5> asked = moves().last();
+        EXPECT_EQ(QPoint(int(asked[0]), int(asked[1])), press);
+
+        ASSERT_TRUE(client.grabPointerAndKeyboard());
+        client.movePointer(press + QPoint(-60, 40));
+        client.releaseButton(1);
+        client.ungrabPointerAndKeyboard();
+        client.movePointer(press + QPoint(-50, 40));
+    }
+    EXPECT_TRUE(panel()->isVisible());
+}
+
 // Where the focus is before a hot key is pressed: another program, the main window, the panel
 // (pinned or not). `enter` brings the focus there and returns once it is.
 struct HotKeyFocusRow {

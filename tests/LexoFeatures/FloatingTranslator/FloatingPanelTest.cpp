@@ -1,5 +1,6 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 
+#include "LexoFeatures/FloatingTranslator/FloatingPanelWindow.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/X11RootRequests.h"
@@ -7,6 +8,8 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -233,6 +236,69 @@ TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindow
     EXPECT_FALSE(panel.isActive());
     EXPECT_EQ(deactivated.size(), 1);
     EXPECT_FALSE(panel.focusIsInPanelOrChild());
+}
+
+// A move the user started hands the focus elsewhere while it runs on some compositors: that is no
+// loss; a focus change once the pointer came back is one again.
+TEST_F(FloatingPanelTest, AMoveTheUserStartedIsNoLossOfFocus)
+{
+    FloatingPanel panel(defaults, { Session::wayland });
+    QSignalSpy deactivated(&panel, &FloatingPanelWindowing::deactivated);
+    panel.show();
+    panel.activate(QString());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.window()));
+    auto &window = static_cast<FloatingPanelWindow &>(panel.window());
+    QWindow other;
+    other.show();
+    for (int move = 1; move <= 3; ++move) {
+        SCOPED_TRACE(move);
+        window.systemMoveStarted();
+        other.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(deactivated.isEmpty());
+        // The move ends: the pointer comes back, and the focus with it.
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), window.mapToGlobal(QPointF(20, 20)));
+        QCoreApplication::sendEvent(&window, &enter);
+        EXPECT_FALSE(window.isInSystemMove());
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(deactivated.size(), 1);
+}
+
+// On Wayland the panel holds its size (minimum and maximum the same), the hint by which a tiling
+// compositor floats a window, except while the user resizes it by an edge; a size it takes is held
+// in turn. On X11 it keeps its plain minimum.
+TEST_F(FloatingPanelTest, OnWaylandThePanelHoldsItsSizeOutsideAResizeOfTheUsers)
+{
+    FloatingPanel onX11(defaults, { Session::x11 });
+    onX11.show();
+    EXPECT_EQ(onX11.window().minimumSize(), QSize(360, 440));
+    EXPECT_EQ(onX11.window().maximumSize(), QSize(FloatingPanelWindow::sizeBound, FloatingPanelWindow::sizeBound));
+
+    FloatingPanel panel(defaults, { Session::wayland });
+    panel.show();
+    auto &window = static_cast<FloatingPanelWindow &>(panel.window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.minimumSize(), QSize(390, 560));
+    EXPECT_EQ(window.maximumSize(), QSize(390, 560));
+    for (const QSize size : { QSize(420, 600), QSize(380, 500) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window.systemResizeStarting();
+        EXPECT_EQ(window.minimumSize(), QSize(360, 440));
+        EXPECT_EQ(window.maximumSize(), QSize(FloatingPanelWindow::sizeBound, FloatingPanelWindow::sizeBound));
+        window.systemMoveStarted();
+        window.resize(size);
+        ASSERT_TRUE(test::waitFor([&] { return window.size() == size; }));
+        EXPECT_EQ(window.maximumSize(), QSize(FloatingPanelWindow::sizeBound, FloatingPanelWindow::sizeBound));
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), window.mapToGlobal(QPointF(20, 20)));
+        QCoreApplication::sendEvent(&window, &enter);
+        EXPECT_EQ(window.minimumSize(), size);
+        EXPECT_EQ(window.maximumSize(), size);
+    }
 }
 
 TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummoningKeysTimeXcb)

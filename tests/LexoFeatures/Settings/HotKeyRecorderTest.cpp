@@ -270,15 +270,35 @@ TEST_F(HotKeyRecorderTest, WithoutKeysFromTheDesktopTheCommandIsOfferedToCopy)
     EXPECT_TRUE(QDir::isAbsolutePath(command));
     EXPECT_EQ(find("hotKeyRecorderCommand")->property("text").toString(), command);
     EXPECT_TRUE(find("hotKeyRecorderOpenSettings")->isVisible());
-    // The whole command shows, however long the path.
-    QQuickItem *commandText = find("hotKeyRecorderCommand");
-    EXPECT_LE(commandText->property("contentWidth").toReal(), commandText->width());
+    // The whole command shows, however long the path, and a line breaks only at a space: the option
+    // stays whole on a line of its own, the path breaks only where it is wider than the box.
+    QQuickItem *box = find("hotKeyRecorderCommand");
+    QStringList shown;
+    for (QQuickItem *word : box->childItems()) {
+        if (word->objectName() != u"hotKeyRecorderCommandWord")
+            continue;
+        const QString text = word->property("text").toString();
+        shown.append(text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(word->x() + word->width(), box->width());
+        if (word->implicitWidth() <= box->width()) {
+            EXPECT_EQ(word->property("lineCount").toInt(), 1);
+        }
+    }
+    EXPECT_EQ(shown.join(u' '), command);
+    EXPECT_TRUE(shown.contains(QStringLiteral("--translate-selection")));
     capture(QStringLiteral("commandLine"));
 
-    QGuiApplication::clipboard()->clear();
-    loader.click(find("hotKeyRecorderCopy"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
-    EXPECT_EQ(find("hotKeyRecorderCopy")->property("label").toString(), QStringLiteral("已复制"));
+    // Each copy says so for two seconds, then the button offers the copy again.
+    QQuickItem *copy = find("hotKeyRecorderCopy");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QGuiApplication::clipboard()->clear();
+        loader.click(copy);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+        EXPECT_EQ(copy->property("label").toString(), QStringLiteral("已复制"));
+        EXPECT_TRUE(loader.waitForProperty(copy, "label", QStringLiteral("复制命令"), 4000));
+    }
 }
 
 // The real portal registrar over a fake portal; built before the loader, so that the scene never
