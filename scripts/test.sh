@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lexo with its tests and runs every test through CTest.
+# Installs what is missing for the tests (scripts/setup.sh test), builds Lexo with its tests and runs
+# every test through CTest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 "$root/scripts/check-format.sh"
 "$root/scripts/check-plain-text.sh"
 "$root/scripts/check-qml-texts.sh"
@@ -18,31 +19,28 @@ LEXO_BUILD_DIR="$build_dir" "$root/scripts/build.sh" -DLEXO_BUILD_BENCH=ON
 # Every QML module through qmllint; a warning fails the run.
 cmake --build "$build_dir" --target all_qmllint
 
-# A sound server for the run, as a desktop has one: a PulseAudio daemon whose one output is a null
-# sink, on a socket of its own, stopped when the run ends. The tests that play on the machine's output
+# A sound server for the run, as a desktop has one, of the kind this machine has (PulseAudio where
+# pulseaudio is installed, otherwise PipeWire's PulseAudio server with its session manager): a private
+# one whose one output is a null sink, on a socket of its own, stopped when the run ends
+# (lexo_test_sound_server, tests/support/SoundServer.h). The tests that play on the machine's output
 # use it; LEXO_TEST_SOUND=required makes a test that finds no sound output fail rather than skip.
-# Tests that need a server to themselves (to record it or kill it) start their own
-# (tests/support/SoundServer.h).
+# Tests that need a server to themselves (to record it or kill it) start their own; one that needs the
+# other kind of server skips on this machine and says so.
 sound_dir="$(mktemp -d "${TMPDIR:-/tmp}/lexo-test-sound-XXXXXX")"
-env -u DBUS_SESSION_BUS_ADDRESS -u PULSE_SERVER HOME="$sound_dir" XDG_RUNTIME_DIR="$sound_dir" \
-  XDG_CONFIG_HOME="$sound_dir/config" XDG_STATE_HOME="$sound_dir/state" \
-  pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --realtime=no --high-priority=no \
-    --log-target=stderr --log-level=error --load="module-null-sink sink_name=lexo_test" \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$sound_dir/native" 2>"$sound_dir/log" &
+"$build_dir/bin/lexo_test_sound_server" >"$sound_dir/server" 2>"$sound_dir/log" &
 sound_pid=$!
 trap 'kill "$sound_pid" 2>/dev/null || true; wait "$sound_pid" 2>/dev/null || true; rm -rf "$sound_dir"' EXIT
-export PULSE_SERVER="unix:$sound_dir/native"
-for _ in $(seq 1 200); do
-  if pactl info >/dev/null 2>&1; then
-    break
-  fi
+# It names its kind and address once the server takes connections.
+while kill -0 "$sound_pid" 2>/dev/null && [ ! -s "$sound_dir/server" ]; do
   sleep 0.05
 done
-if ! pactl info >/dev/null 2>&1; then
+if ! read -r sound_kind sound_address <"$sound_dir/server"; then
   echo "test: the sound server did not start:" >&2
   cat "$sound_dir/log" >&2
   exit 1
 fi
+echo "test: the tests' sound server is ${sound_kind}'s"
+export PULSE_SERVER="$sound_address"
 export LEXO_TEST_SOUND=required
 
 # Offscreen by default; the tests labelled "xvfb" run on a display of their own (scripts/xvfb-test.sh)

@@ -115,7 +115,7 @@ TEST(PcmPlayerOnSoundServer, PlaysAClipToItsLastSample)
 // the recorder already has it.)
 TEST(PcmPlayerOnSoundServer, PlaysAppendedClipsWholeAndBackToBackInOneStream)
 {
-    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
     test::SampleExactSound sound(24000);
     ASSERT_TRUE(sound.start()) << sound.error.toStdString();
     const PcmBuffer hello = Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/hello.mp3")));
@@ -245,7 +245,7 @@ void playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind 
 
 TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
 {
-    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
     playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind::pulseAudio);
 }
 

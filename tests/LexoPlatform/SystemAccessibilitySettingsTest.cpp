@@ -1,6 +1,7 @@
 #include "LexoPlatform/SystemAccessibilitySettings.h"
 
 #include "support/MachineSkip.h"
+#include "support/PrivateSessionBus.h"
 #include "support/WaitFor.h"
 
 #include <QDBusAbstractAdaptor>
@@ -8,8 +9,6 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -51,39 +50,29 @@ Q_SIGNALS:
     void SettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
 };
 
-// A private message bus for one test: its own dbus-daemon, stopped at the end.
+// A private message bus for one test, stopped at the end: nothing of the machine's answers on it, the
+// desktop's portal included, unless the test offers it.
 class PrivateBus {
 public:
-    PrivateBus()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            return;
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        if (!m_daemon.waitForStarted())
-            return;
-        test::waitFor([this] { return m_daemon.canReadLine(); });
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    }
+    PrivateBus() { m_up = m_daemon.start(); }
     ~PrivateBus()
     {
         for (const QString &name : m_names)
             QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
     }
 
-    [[nodiscard]] bool isUp() const { return !m_address.isEmpty(); }
+    [[nodiscard]] bool isUp() const { return m_up; }
+    [[nodiscard]] QString errorString() const { return m_daemon.errorString(); }
     QDBusConnection connect(const QString &name)
     {
         const QString unique = name + QString::number(quintptr(this));
         m_names.append(unique);
-        return QDBusConnection::connectToBus(m_address, unique);
+        return QDBusConnection::connectToBus(m_daemon.address(), unique);
     }
 
 private:
-    QProcess m_daemon;
-    QString m_address;
+    test::PrivateSessionBus m_daemon;
+    bool m_up = false;
     QStringList m_names;
 };
 
@@ -94,7 +83,7 @@ protected:
         qunsetenv("LEXO_REDUCE_MOTION");
         qunsetenv("LEXO_INCREASE_CONTRAST");
         if (!bus.isUp())
-            LEXO_SKIP_FOR_THIS_MACHINE() << "dbus-daemon is not available";
+            LEXO_SKIP_FOR_THIS_MACHINE() << bus.errorString().toStdString();
     }
     void TearDown() override
     {

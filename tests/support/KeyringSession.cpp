@@ -1,8 +1,8 @@
 #include "KeyringSession.h"
 
 #include "ChildTestRun.h"
+#include "PrivateSessionBus.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,8 +17,8 @@ constexpr const char *kInsideVariable = "LEXO_KEYRING_SESSION";
 
 // Starts the keyring with the password from the environment (never on a command line), forgets the
 // password, then becomes the test. Exit 97 when the keyring would not start.
-// The daemon forks before it owns its bus name, so wait for the name (up to 5 s) rather than let the
-// first call start a second, locked daemon through bus activation.
+// The daemon forks before it owns its bus name, so wait for the name (up to 5 s): the bus starts nothing
+// on demand, and a first call before then would find no Secret Service.
 constexpr const char *kScript
     = R"(printf '%s' "$LEXO_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 97
 unset LEXO_KEYRING_PASSWORD
@@ -33,21 +33,6 @@ exec "$1" --gtest_filter="$2" --gtest_color=no
 
 constexpr const char *kBareScript = R"(unset LEXO_KEYRING_PASSWORD
 exec "$1" --gtest_filter="$2" --gtest_color=no
-)";
-
-// A session bus like the desktop's, minus the folders of services it would start on demand.
-constexpr const char *kBareBusConfig
-    = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
 )";
 
 } // namespace
@@ -80,17 +65,9 @@ KeyringSession::Outcome KeyringSession::rerunCurrentTest(Bus bus, int timeoutMs)
     const QTemporaryDir keyringData(QDir::tempPath() + QStringLiteral("/lexo-keyring-XXXXXX"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), keyringData.path());
 
-    QStringList arguments;
-    if (!keyring) {
-        const QString configPath = keyringData.filePath(QStringLiteral("session.conf"));
-        QFile config(configPath);
-        if (!config.open(QIODevice::WriteOnly) || config.write(kBareBusConfig) < 0) {
-            outcome.output = QStringLiteral("cannot write ") + configPath;
-            return outcome;
-        }
-        config.close();
-        arguments << QStringLiteral("--config-file=") + configPath;
-    }
+    // Either bus starts no service on demand: the keyring is the one the script starts, and nothing of
+    // the machine's (its own keyring, portals, speech or sound daemons) answers the test.
+    QStringList arguments { QStringLiteral("--config-file=") + PrivateSessionBus::configPath() };
     arguments << QStringLiteral("--") << QStringLiteral("/bin/sh") << QStringLiteral("-c")
               << QString::fromLatin1(keyring ? kScript : kBareScript) << QStringLiteral("sh");
     const ChildTestRun child = ChildTestRun::run(environment, timeoutMs, QStringLiteral("dbus-run-session"), arguments);

@@ -9,8 +9,8 @@ namespace lexo::test {
 // Runs a keychain test against a real Secret Service without touching the user's: the test runs
 // again, in a child process, inside its own D-Bus session (dbus-run-session) with a fresh
 // gnome-keyring unlocked by a password made at run time. Or, for a desktop without any keyring,
-// inside a session bus that starts no service on demand, so nothing owns the Secret Service's name
-// unless the test itself takes it.
+// inside a session bus without one, so nothing owns the Secret Service's name unless the test itself
+// takes it. Neither bus starts a service on demand (PrivateSessionBus.h).
 //
 //     LEXO_RUN_IN_KEYRING_SESSION();   or   LEXO_RUN_IN_SESSION_WITHOUT_SECRET_SERVICE();
 //     … the test proper …

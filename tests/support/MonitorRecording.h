@@ -50,10 +50,13 @@ private:
 };
 
 // A PulseAudio daemon of the test's own whose sink runs at `sampleRate`, mono, in float, this process
-// pointed at it, and its monitor recorded: what a lone stream plays is heard sample for sample.
+// pointed at it, and its monitor recorded: what a lone stream plays is heard sample for sample. Always
+// PulseAudio (a test on it starts with LEXO_RUN_WITH_OWN_PULSEAUDIO()): PipeWire runs its graph at
+// one rate and resamples a sink of another, so its monitor is not sample for sample.
 struct SampleExactSound {
     explicit SampleExactSound(int sampleRate)
-        : monitor(server, sampleRate)
+        : server(SoundServer::Kind::pulseAudio)
+        , monitor(server, sampleRate)
     {
         server.setSinkFormat(sampleRate, 1);
     }

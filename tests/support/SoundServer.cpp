@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
@@ -36,6 +37,7 @@ void endWithTheTest(QProcess &process)
 SoundServer::SoundServer(Kind kind)
     : m_kind(kind)
     , m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexo-sound-XXXXXX")))
+    , m_bus(m_folder->filePath(QStringLiteral("bus")))
 {
     const QString home = m_folder->path();
     m_environment = QProcessEnvironment::systemEnvironment();
@@ -51,7 +53,7 @@ SoundServer::SoundServer(Kind kind)
             QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home + QStringLiteral("/bus"));
     else
         m_environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    for (QProcess *process : { &m_daemon, &m_pipeWire, &m_sessionManager, &m_bus }) {
+    for (QProcess *process : { &m_daemon, &m_pipeWire, &m_sessionManager }) {
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->setProcessEnvironment(m_environment);
         endWithTheTest(*process);
@@ -62,10 +64,6 @@ SoundServer::~SoundServer()
 {
     thaw();
     kill();
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.kill();
-        m_bus.waitForFinished(kSoundServerPatience.count());
-    }
 }
 
 bool SoundServer::start()
@@ -93,12 +91,24 @@ bool SoundServer::startPulseAudio()
 bool SoundServer::startPipeWire()
 {
     const QString home = m_folder->path();
-    if (m_bus.state() == QProcess::NotRunning) {
-        if (!startProcess(m_bus, QStringLiteral("dbus-daemon"),
-                { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--address=unix:path=") + home + QStringLiteral("/bus") })
-            || !waitForSocket(m_bus, home + QStringLiteral("/bus")))
+    if (!m_bus.isRunning() && !m_bus.start()) {
+        m_error = m_bus.errorString();
+        return false;
+    }
+    // The session manager sees none of the machine's sound, camera or Bluetooth devices: the server's
+    // one output is its null sink.
+    const QDir config(home + QStringLiteral("/config/wireplumber"));
+    const QList<std::pair<QString, QByteArray>> drops {
+        { QStringLiteral("main.lua.d"),
+            "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n" },
+        { QStringLiteral("bluetooth.lua.d"), "bluez_monitor.enabled = false\n" },
+    };
+    for (const auto &[folder, settings] : drops) {
+        QFile drop(config.filePath(folder + QStringLiteral("/51-lexo-test.lua")));
+        if (!config.mkpath(folder) || !drop.open(QIODevice::WriteOnly) || drop.write(settings) < 0) {
+            m_error = QStringLiteral("cannot write ") + drop.fileName();
             return false;
+        }
     }
     // The daemon first; its session manager links streams to the default sink; the PulseAudio
     // server, which the application speaks to, last.
@@ -110,26 +120,56 @@ bool SoundServer::startPipeWire()
         kill();
         return false;
     }
-    const QString server = QStringLiteral("--server=") + address();
-    const QList<QStringList> commands = {
-        QStringList { server, QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-            QStringLiteral("sink_name=") + QString::fromLatin1(sinkName) }
-            + m_sinkFormat.split(u' ', Qt::SkipEmptyParts),
-        { server, QStringLiteral("set-default-sink"), QString::fromLatin1(sinkName) },
-    };
-    for (const QStringList &arguments : commands) {
-        QProcess pactl;
-        pactl.setProcessEnvironment(m_environment);
-        pactl.setProcessChannelMode(QProcess::MergedChannels);
-        pactl.start(QStringLiteral("pactl"), arguments);
-        if (!pactl.waitForFinished(int(kSoundServerPatience.count())) || pactl.exitCode() != 0) {
-            m_error = QStringLiteral("pactl ") + arguments.join(u' ') + QStringLiteral(" failed: ")
-                + QString::fromUtf8(pactl.readAll());
-            kill();
+    if (!runPactl(QStringList { QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                      QStringLiteral("sink_name=") + QString::fromLatin1(sinkName) }
+            + m_sinkFormat.split(u' ', Qt::SkipEmptyParts))
+        || !waitForDefaultSink()) {
+        kill();
+        return false;
+    }
+    return true;
+}
+
+bool SoundServer::runPactl(const QStringList &arguments)
+{
+    QProcess pactl;
+    pactl.setProcessEnvironment(m_environment);
+    pactl.setProcessChannelMode(QProcess::MergedChannels);
+    pactl.start(QStringLiteral("pactl"), QStringList { QStringLiteral("--server=") + address() } + arguments);
+    if (pactl.waitForFinished(int(kSoundServerPatience.count())) && pactl.exitStatus() == QProcess::NormalExit
+        && pactl.exitCode() == 0)
+        return true;
+    m_error = QStringLiteral("pactl ") + arguments.join(u' ') + QStringLiteral(" failed: ")
+        + QString::fromUtf8(pactl.readAll());
+    return false;
+}
+
+bool SoundServer::waitForDefaultSink()
+{
+    // WirePlumber names the default output in PipeWire's "default" metadata once it has taken the new
+    // sink in; until then pipewire-pulse cannot set or report it, and a stream is linked nowhere.
+    const QDeadlineTimer deadline(kSoundServerPatience);
+    QString metadata;
+    while (!deadline.hasExpired()) {
+        QProcess reader;
+        reader.setProcessEnvironment(m_environment);
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        reader.start(QStringLiteral("pw-metadata"), { QStringLiteral("-n"), QStringLiteral("default") });
+        if (!reader.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+        metadata = QString::fromUtf8(reader.readAll());
+        for (const QString &line : metadata.split(u'\n')) {
+            if (line.contains(QLatin1String("'default.audio.sink'"))
+                && line.contains(QLatin1String("\"") + QLatin1String(sinkName) + QLatin1String("\"")))
+                return true;
+        }
+        if (m_sessionManager.waitForFinished(50)) {
+            m_error = QStringLiteral("wireplumber ended: ") + QString::fromUtf8(m_sessionManager.readAll());
             return false;
         }
     }
-    return true;
+    m_error = QStringLiteral("WirePlumber did not make the null sink the default output in time: ") + metadata;
+    return false;
 }
 
 bool SoundServer::startProcess(QProcess &process, const QString &program, const QStringList &arguments)
@@ -214,6 +254,29 @@ bool SoundServer::isPromised()
     return qEnvironmentVariable("LEXO_TEST_SOUND") == QLatin1String("required");
 }
 
+std::optional<SoundServer::Kind> SoundServer::machineKind()
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        return Kind::pulseAudio;
+    if (!QStandardPaths::findExecutable(QStringLiteral("pipewire-pulse")).isEmpty())
+        return Kind::pipeWire;
+    return std::nullopt;
+}
+
+QString SoundServer::missingTool(Kind kind)
+{
+    const QStringList tools = kind == Kind::pipeWire
+        ? QStringList { QStringLiteral("pipewire"), QStringLiteral("pipewire-pulse"), QStringLiteral("wireplumber"),
+              QStringLiteral("pw-metadata"), QStringLiteral("dbus-daemon"), QStringLiteral("pactl"),
+              QStringLiteral("parec") }
+        : QStringList { QStringLiteral("pulseaudio"), QStringLiteral("parec") };
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    }
+    return {};
+}
+
 bool SoundServer::isInside()
 {
     return qEnvironmentVariable(kSoundChildVariable) == QLatin1String("1");
@@ -222,14 +285,28 @@ bool SoundServer::isInside()
 SoundServer::Outcome SoundServer::rerunCurrentTest(Child sound, int timeoutMs)
 {
     Outcome outcome;
-    const QList<const char *> tools = sound == Child::withOwnPipeWire
-        ? QList<const char *> { "pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon", "pactl", "parec" }
-        : sound == Child::withOwnServer ? QList<const char *> { "pulseaudio", "parec" }
-                                        : QList<const char *> {};
-    for (const char *tool : tools) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+    if (sound != Child::withoutServer) {
+        const std::optional<Kind> machine = machineKind();
+        const std::optional<Kind> kind = sound == Child::withOwnPulseAudio ? Kind::pulseAudio
+            : sound == Child::withOwnPipeWire                              ? Kind::pipeWire
+                                                                           : machine;
+        const auto named = [](Kind each) {
+            return each == Kind::pipeWire ? QStringLiteral("PipeWire's PulseAudio server (pipewire-pulse)")
+                                          : QStringLiteral("PulseAudio");
+        };
+        if (!kind) {
             outcome.toolsMissing = true;
-            outcome.output = QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/setup.sh)");
+            outcome.output = QStringLiteral(
+                "no sound server is installed, neither pulseaudio nor pipewire-pulse (scripts/setup.sh)");
+            return outcome;
+        }
+        if (const QString tool = missingTool(*kind); !tool.isEmpty()) {
+            outcome.toolsMissing = true;
+            outcome.otherKind = machine && *machine != *kind;
+            outcome.output = outcome.otherKind ? QString(QStringLiteral("this test needs ") + named(*kind)
+                                 + QStringLiteral(", and this machine's sound server is ") + named(*machine)
+                                 + QStringLiteral(" (") + tool + QStringLiteral(" is not installed)"))
+                                               : QString(tool + QStringLiteral(" is not installed (scripts/setup.sh)"));
             return outcome;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/MachineSkip.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,12 +10,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace lexo::test {
 
-// A PulseAudio daemon of the test's own: one null sink, the default output, and a socket in a folder
-// of its own; ended with this object. Qt reaches a sound server once per process, so a test that
-// starts one runs alone in a child process that reached none before it:
+// A sound server of the test's own, of the kind the machine has (machineKind()): one null sink, the
+// default output, and a socket in a folder of its own; ended with this object. Qt reaches a sound
+// server once per process, so a test that starts one runs alone in a child process that reached none
+// before it:
 //
 //     LEXO_RUN_WITH_OWN_SOUND_SERVER();
 //     test::SoundServer server;
@@ -24,19 +27,22 @@ namespace lexo::test {
 //
 // (HeardSoundServers below does the same and records what the sink played.)
 //
-// As `SoundServer(SoundServer::Kind::pipeWire)`, the server is PipeWire with its PulseAudio server
-// (pipewire-pulse) and its session manager on a session bus of its own, as a desktop runs it; a test
-// on it starts with LEXO_RUN_WITH_OWN_PIPEWIRE().
+// `Kind::pulseAudio` is a PulseAudio daemon; `Kind::pipeWire` is PipeWire with its PulseAudio server
+// (pipewire-pulse) and its session manager on a session bus of its own, as a desktop runs it, seeing
+// none of the machine's sound devices. A test that needs one kind whatever the machine has asks for it
+// by name and starts with LEXO_RUN_WITH_OWN_PULSEAUDIO() or LEXO_RUN_WITH_OWN_PIPEWIRE(): it skips,
+// saying so, on a machine of the other kind.
 //
-// scripts/test.sh starts a shared daemon for the whole run and says so (isPromised()): a test that
-// needs a sound server then fails where it would otherwise skip for the machine.
+// scripts/test.sh starts a shared server of the machine's kind for the whole run
+// (lexo_test_sound_server) and says so (isPromised()): a test that needs a sound server then fails
+// where it would otherwise skip for the machine.
 class SoundServer {
 public:
     static constexpr char sinkName[] = "lexo_test";
 
     enum class Kind { pulseAudio, pipeWire };
 
-    explicit SoundServer(Kind kind = Kind::pulseAudio);
+    explicit SoundServer(Kind kind = machineKind().value_or(Kind::pulseAudio));
     ~SoundServer();
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
@@ -61,15 +67,23 @@ public:
 
     // The test command started a sound server for the run (scripts/test.sh sets LEXO_TEST_SOUND).
     [[nodiscard]] static bool isPromised();
+    // The kind of server this machine has: PulseAudio where `pulseaudio` is installed, otherwise
+    // PipeWire where `pipewire-pulse` is; none without either.
+    [[nodiscard]] static std::optional<Kind> machineKind();
+    // The first program a server of `kind` needs (its recorder included) that is not installed;
+    // empty when none is missing.
+    [[nodiscard]] static QString missingTool(Kind kind);
 
     struct Outcome {
         bool toolsMissing = false;
+        // What is missing is the other kind of server than the machine's.
+        bool otherKind = false;
         bool passed = false;
         QString output; // the child's output, for the failure message
     };
-    // Where the child's sound goes: to a server the test starts, or nowhere, as on a machine
-    // without one.
-    enum class Child { withOwnServer, withOwnPipeWire, withoutServer };
+    // Where the child's sound goes: to a server the test starts (of the machine's kind, or of the one
+    // named), or nowhere, as on a machine without one.
+    enum class Child { withOwnServer, withOwnPulseAudio, withOwnPipeWire, withoutServer };
     // True in the child that rerunCurrentTest started.
     [[nodiscard]] static bool isInside();
     [[nodiscard]] static Outcome rerunCurrentTest(Child child, int timeoutMs = 100000);
@@ -77,6 +91,11 @@ public:
 private:
     bool startPulseAudio();
     bool startPipeWire();
+    // Runs pactl with `arguments` against the server; false, with the reason, when it fails.
+    bool runPactl(const QStringList &arguments);
+    // Waits until WirePlumber has made the null sink the default output, which is when a stream
+    // finds its way to it.
+    bool waitForDefaultSink();
     // Starts `program` as one of the server's processes; false, with the reason, when it does not.
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
     // Waits until `path` takes a connection, while `process` runs.
@@ -90,7 +109,7 @@ private:
     // PipeWire's own daemon, its session manager and the session bus they talk over.
     QProcess m_pipeWire;
     QProcess m_sessionManager;
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QString m_error;
     QString m_sinkFormat;
 };
@@ -157,21 +176,22 @@ private:
 } // namespace lexo::test
 
 // Outside the child: reruns the current test in one and ends it with the child's verdict; skipped
-// when PulseAudio's tools are missing, failed instead when the test command promised a server.
-// Inside: does nothing, and the test proper runs.
+// when the tools of the machine's kind of server are missing, failed instead when the test command
+// promised a server. Inside: does nothing, and the test proper runs.
 #define LEXO_RUN_WITH_OWN_SOUND_SERVER() LEXO_RUN_IN_SOUND_CHILD(withOwnServer)
 
-// The same for a test on a PipeWire server of its own, skipped or failed the same way when PipeWire's
-// tools are missing.
+// The same for a test on a server of one kind, whatever the machine has: skipped, saying why, where the
+// machine's server is of the other kind; skipped or failed as above where it has none.
+#define LEXO_RUN_WITH_OWN_PULSEAUDIO() LEXO_RUN_IN_SOUND_CHILD(withOwnPulseAudio)
 #define LEXO_RUN_WITH_OWN_PIPEWIRE() LEXO_RUN_IN_SOUND_CHILD(withOwnPipeWire)
 
-// Both of the above, for the child's kind of server.
+// The above, for the child's kind of server.
 #define LEXO_RUN_IN_SOUND_CHILD(child)                                                                                 \
     if (!::lexo::test::SoundServer::isInside()) {                                                                      \
         const auto soundServerOutcome                                                                                  \
             = ::lexo::test::SoundServer::rerunCurrentTest(::lexo::test::SoundServer::Child::child);                    \
         if (soundServerOutcome.toolsMissing) {                                                                         \
-            if (::lexo::test::SoundServer::isPromised())                                                               \
+            if (::lexo::test::SoundServer::isPromised() && !soundServerOutcome.otherKind)                              \
                 GTEST_FAIL() << soundServerOutcome.output.toStdString();                                               \
             LEXO_SKIP_FOR_THIS_MACHINE() << soundServerOutcome.output.toStdString();                                   \
         }                                                                                                              \

@@ -1,5 +1,5 @@
-// The listening queue over the application's whole player chain on a PulseAudio daemon of the test's
-// own, whose sink's monitor shows what was heard.
+// The listening queue over the application's whole player chain on a sound server of the test's own
+// (PulseAudio where a clip is heard sample for sample), whose sink's monitor shows what was heard.
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
@@ -89,7 +89,7 @@ TEST(PracticeQueueOnSoundServer, PlaysTwentyTracksInARow)
 // ended, 24 ms later at continuous play, its first 7 ms lost.
 TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndWhole)
 {
-    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
     struct Case {
         const char *name;
         int words;
