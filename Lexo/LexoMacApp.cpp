@@ -280,7 +280,8 @@ void LexoMacApp::buildServices()
     // S7, S8
     m_mobileCapture = std::make_unique<MobileCaptureService>(api);
     m_voiceTranslate = std::make_unique<VoiceTranslateService>(api, *m_sentry);
-    m_audioSettingsSync = std::make_unique<AudioSettingsSyncService>(api, m_defaults, *m_locale);
+    m_audioSettingsSync
+        = std::make_unique<AudioSettingsSyncService>(api, m_defaults, *m_locale, m_clock, *m_connectivity);
     m_tagSystems = std::make_unique<TagSystemsService>(m_defaults);
     m_tagSystems->configure(&api, m_audioSettingsSync.get());
     // S9, S10 (the China edition builds its account service with its account model)
@@ -509,7 +510,9 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // Every part that holds the account's data, in this order. The next account neither sees this
     // one's conversation with the developers nor posts to its thread; a load or send still running
     // drops its answer.
-    QList<SignOutResetting *> parts { m_feedbackViewModel.get(), m_libraryViewModel.get(), m_captureViewModel.get() };
+    // The settings changes still waiting for the account were that account's.
+    QList<SignOutResetting *> parts { m_audioSettingsSync.get(), m_feedbackViewModel.get(), m_libraryViewModel.get(),
+        m_captureViewModel.get() };
     // Screens never opened hold nothing. The others (the chat tutor, the drills) let go of the old
     // account's data before the archive empties, so its change finds no session of theirs to rebuild.
     for (const std::unique_ptr<AppScreen> &screen : m_screens) {

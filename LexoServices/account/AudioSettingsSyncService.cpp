@@ -3,6 +3,8 @@
 #include "LexoServices/api/ApiClient.h"
 #include "domain/errors/ErrorDescription.h"
 
+#include "LexoPlatform/Clock.h"
+#include "LexoPlatform/ConnectivityWatching.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/UserDefaults.h"
 
@@ -40,18 +42,33 @@ QCoro::Task<bool> pushSucceeded(QCoro::Task<> push, QStringView failureLine)
 
 } // namespace
 
-AudioSettingsSyncService::AudioSettingsSyncService(
-    ApiClient &apiClient, UserDefaults &defaults, LocaleState &localeState)
+AudioSettingsSyncService::AudioSettingsSyncService(ApiClient &apiClient, UserDefaults &defaults,
+    LocaleState &localeState, Clock &clock, ConnectivityWatching &connectivity, QRandomGenerator *random)
     : m_apiClient(apiClient)
     , m_defaults(defaults)
     , m_localeState(localeState)
+    , m_clock(clock)
+    , m_connectivity(connectivity)
+    , m_random(random)
+    , m_pending(defaults)
+    , m_networkAway(connectivity.isOffline())
 {
+    QObject::connect(
+        &connectivity, &ConnectivityWatching::changed, &m_resendContext, [this] { connectivityChanged(); });
+}
+
+AudioSettingsSyncService::~AudioSettingsSyncService()
+{
+    m_alive.reset();
 }
 
 QCoro::Task<> AudioSettingsSyncService::hydrate()
 {
-    QCoro::Task<> sending = sendWaitingPatches();
+    const std::weak_ptr<bool> alive = m_alive;
+    QCoro::Task<> sending = sendPending();
     co_await std::move(sending);
+    if (alive.expired())
+        co_return;
     std::optional<UserSettings> received;
     std::exception_ptr failure;
     try {
@@ -60,28 +77,41 @@ QCoro::Task<> AudioSettingsSyncService::hydrate()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (alive.expired())
+        co_return;
     if (failure) {
         LexoLog::error(LexoLog::network(), u"User settings hydrate failed · %{public}s", { errorDescription(failure) });
         co_return;
     }
     const UserSettings settings = std::move(*received);
 
+    // A field whose change the account has not confirmed keeps the local choice.
     const QString &voiceId = settings.audio.voiceId;
-    m_defaults.setValue(LexoSettingsKeys::audioAccent, rawValue(accentFromVoiceId(voiceId).value_or(Accent::enUS)));
-    m_defaults.setValue(LexoSettingsKeys::audioGender, rawValue(VoiceCatalog::gender(voiceId)));
-    m_defaults.setValue(LexoSettingsKeys::audioSpeechRate, settings.audio.speechRate);
+    if (!waits("audio", "voiceId")) {
+        m_defaults.setValue(LexoSettingsKeys::audioAccent, rawValue(accentFromVoiceId(voiceId).value_or(Accent::enUS)));
+        m_defaults.setValue(LexoSettingsKeys::audioGender, rawValue(VoiceCatalog::gender(voiceId)));
+    }
+    if (!waits("audio", "speechRate"))
+        m_defaults.setValue(LexoSettingsKeys::audioSpeechRate, settings.audio.speechRate);
 
     const LearningSettings &learning = settings.learning;
-    co_await migrateAutoSaveOnce(learning.autoSaveTranslations);
+    if (!waits("learning", "autoSaveTranslations"))
+        co_await migrateAutoSaveOnce(learning.autoSaveTranslations);
     const QString serverLibraryId = learning.defaultLibraryId.value_or(QString());
-    co_await migrateDefaultLibraryOnce(serverLibraryId);
+    if (!waits("learning", "defaultLibraryId"))
+        co_await migrateDefaultLibraryOnce(serverLibraryId);
+    if (alive.expired())
+        co_return;
 
-    m_defaults.setValue(LexoSettingsKeys::autoPlayAfterTranslation, learning.autoPlayAfterTranslation);
-    m_defaults.setValue(LexoSettingsKeys::chatBilingualLevel,
-        rawValue(learning.chatBilingualLevel.value_or(ChatBilingualLevel::light)));
+    if (!waits("learning", "autoPlayAfterTranslation"))
+        m_defaults.setValue(LexoSettingsKeys::autoPlayAfterTranslation, learning.autoPlayAfterTranslation);
+    if (!waits("learning", "chatBilingualLevel"))
+        m_defaults.setValue(LexoSettingsKeys::chatBilingualLevel,
+            rawValue(learning.chatBilingualLevel.value_or(ChatBilingualLevel::light)));
     const CardTagPrefsByType prefs
         = learning.cardTagPrefsByType.value_or(CardTagPrefsByType::fromLegacy(learning.cardTagPrefs));
-    m_defaults.setValue(LexoSettingsKeys::cardTagPrefs, prefs.jsonString());
+    if (!waits("learning", "cardTagPrefsByType"))
+        m_defaults.setValue(LexoSettingsKeys::cardTagPrefs, prefs.jsonString());
 
     const auto storeOrRemove = [this](const QString &key, const std::optional<QString> &value) {
         if (value)
@@ -89,10 +119,16 @@ QCoro::Task<> AudioSettingsSyncService::hydrate()
         else
             m_defaults.removeValue(key);
     };
-    storeOrRemove(LexoSettingsKeys::avatarId, settings.profile.avatarId);
-    storeOrRemove(LexoSettingsKeys::nickname, settings.profile.nickname);
+    if (!waits("profile", "avatarId"))
+        storeOrRemove(LexoSettingsKeys::avatarId, settings.profile.avatarId);
+    if (!waits("profile", "nickname"))
+        storeOrRemove(LexoSettingsKeys::nickname, settings.profile.nickname);
 
-    m_localeState.setUILanguage(settings.profile.uiLanguage, settings.profile.nativeLanguage);
+    std::optional<QString> uiLanguage = settings.profile.uiLanguage;
+    if (const std::optional<QJsonValue> chosen
+        = m_pending.value(QStringLiteral("profile"), QStringLiteral("uiLanguage")))
+        uiLanguage = chosen->isString() ? std::optional<QString>(chosen->toString()) : std::nullopt;
+    m_localeState.setUILanguage(uiLanguage, settings.profile.nativeLanguage);
 
     LexoLog::notice(LexoLog::network(), u"User settings hydrated · voice=%{public}s", { voiceId });
 }
@@ -136,13 +172,35 @@ QCoro::Task<> AudioSettingsSyncService::migrateDefaultLibraryOnce(QString server
     m_defaults.setValue(defaultLibraryMigratedKey, true);
 }
 
+bool AudioSettingsSyncService::waits(const char *sectionName, const char *fieldName) const
+{
+    return m_pending.contains(QString::fromLatin1(sectionName), QString::fromLatin1(fieldName));
+}
+
 QCoro::Task<> AudioSettingsSyncService::patch(const char *sectionName, const char *fieldName, QJsonValue value)
 {
     const QString section = QString::fromLatin1(sectionName);
     const QString field = QString::fromLatin1(fieldName);
-    const QString key = QString(section % u'.' % field);
     // A newer choice replaces the one that waited.
-    m_waitingPatches.remove(key);
+    m_pending.set(section, field, value);
+    return send(section, field, std::move(value));
+}
+
+QCoro::Task<> AudioSettingsSyncService::send(QString section, QString field, QJsonValue value)
+{
+    QCoro::Task<Sent> sending = sendOnce(std::move(section), std::move(field), std::move(value));
+    const Sent sent = co_await std::move(sending);
+    if (sent.failure)
+        std::rethrow_exception(sent.failure);
+}
+
+QCoro::Task<AudioSettingsSyncService::Sent> AudioSettingsSyncService::sendOnce(
+    QString section, QString field, QJsonValue value)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    if (m_pending.value(section, field) != value)
+        co_return Sent {};
+    const QString key = QString(section % u'.' % field);
     const QJsonObject body { { section, QJsonObject { { field, value } } } };
     std::exception_ptr failure;
     try {
@@ -152,21 +210,74 @@ QCoro::Task<> AudioSettingsSyncService::patch(const char *sectionName, const cha
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
-        co_return;
-    if (!isMissingSession(failure))
-        std::rethrow_exception(failure);
-    m_waitingPatches.insert(key, WaitingPatch { section.toLatin1(), field.toLatin1(), std::move(value) });
-    LexoLog::notice(LexoLog::network(), u"Settings push waits for a session · %{public}s", { key });
+    if (alive.expired())
+        co_return Sent {};
+    if (!failure) {
+        m_pending.confirmed(section, field, value);
+        co_return Sent {};
+    }
+    if (isMissingSession(failure)) {
+        LexoLog::notice(LexoLog::network(), u"Settings push waits for a session · %{public}s", { key });
+        co_return Sent { true, {} };
+    }
+    if (isPushKeptForResend(failure)) {
+        LexoLog::notice(LexoLog::network(), u"Settings push waits to be sent again · %{public}s · %{public}s",
+            { key, errorDescription(failure) });
+        scheduleResend();
+        co_return Sent { true, failure };
+    }
+    // The server refused the value: sending it again changes nothing.
+    m_pending.confirmed(section, field, value);
+    co_return Sent { false, failure };
 }
 
-QCoro::Task<> AudioSettingsSyncService::sendWaitingPatches()
+QCoro::Task<> AudioSettingsSyncService::sendPending()
 {
-    const QList<WaitingPatch> waiting = std::exchange(m_waitingPatches, {}).values();
-    for (const WaitingPatch &next : waiting) {
-        QCoro::Task<> sending = patch(next.section.constData(), next.field.constData(), next.value);
-        (void)co_await pushSucceeded(std::move(sending), u"waiting settings push failed · %{public}s");
+    const std::weak_ptr<bool> alive = m_alive;
+    const QList<PendingSettingsStore::Entry> waiting = m_pending.entries();
+    for (const PendingSettingsStore::Entry &next : waiting) {
+        QCoro::Task<Sent> sending = sendOnce(next.section, next.field, next.value);
+        const Sent sent = co_await std::move(sending);
+        if (alive.expired())
+            co_return;
+        if (sent.failure)
+            LexoLog::error(
+                LexoLog::network(), u"waiting settings push failed · %{public}s", { errorDescription(sent.failure) });
+        // The rest would meet the same: the resend or the session's pull sends them.
+        if (sent.stillWaits)
+            co_return;
     }
+    if (m_pending.entries().isEmpty())
+        m_resendBackoff.attempt = 0;
+}
+
+void AudioSettingsSyncService::scheduleResend()
+{
+    if (m_resend.isPending())
+        return;
+    const std::chrono::milliseconds delay = m_resendBackoff.nextDelay(m_random);
+    LexoLog::notice(
+        LexoLog::network(), u"Settings push · next try in %{public}s ms", { QString::number(delay.count()) });
+    m_resend.start(delay, [this] { (void)sendPending(); });
+}
+
+void AudioSettingsSyncService::connectivityChanged()
+{
+    const bool wasAway = std::exchange(m_networkAway, m_connectivity.isOffline());
+    if (m_networkAway || !wasAway || m_pending.entries().isEmpty())
+        return;
+    LexoLog::notice(LexoLog::network(), u"Settings push · network back · sending now");
+    m_resendBackoff.attempt = 0;
+    m_resend.cancel();
+    (void)sendPending();
+}
+
+QCoro::Task<> AudioSettingsSyncService::resetForSignOut()
+{
+    m_resend.cancel();
+    m_resendBackoff.attempt = 0;
+    m_pending.clear();
+    co_return;
 }
 
 QCoro::Task<> AudioSettingsSyncService::pushVoice(Accent accent, Gender gender)

@@ -62,7 +62,8 @@ QCoro::Task<> TagSystemsService::setPrefs(QList<CardTagPref> prefs, QString cont
     }
     m_pendingSaves.remove(save);
 
-    if (failure) {
+    // A value the settings sync keeps sends itself again: the choice stays.
+    if (failure && !isPushKeptForResend(failure)) {
         // What this save replaced; when that was a failed save's text, what that one replaced.
         const QString restore = m_failedWrites.value(previous, previous);
         const bool newerPending

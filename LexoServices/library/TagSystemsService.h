@@ -23,8 +23,9 @@ public:
     // The catalogue in server order, asked of the server every time.
     virtual QCoro::Task<QList<TagSystemResponse>> loadTagSystems() = 0;
     // Replaces the list of one content type ("word", "phrase" or "sentence"; any other type replaces
-    // nothing), stores the whole value locally and pushes it. A failed push puts the earlier stored
-    // text back and rethrows.
+    // nothing), stores the whole value locally and pushes it. A failed push rethrows; unless the
+    // settings sync keeps its value to send again (`isPushKeptForResend`), it puts the earlier stored
+    // text back first.
     virtual QCoro::Task<> setPrefs(QList<CardTagPref> prefs, QString contentType) = 0;
 };
 

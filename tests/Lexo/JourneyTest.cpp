@@ -425,6 +425,63 @@ protected:
         }
         ASSERT_TRUE(waitFor([&] { return !library.store()->group(groupID); }, 10000));
     }
+    // On the settings screen, clicks the item of that name once the page scrolled it into view, as
+    // the user would.
+    void clickOnSettings(const QString &name)
+    {
+        QQuickItem *target = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (target = item(name)) != nullptr && target->isVisible(); }, 10000))
+            << name.toStdString();
+        for (QQuickItem *up = target->parentItem(); up; up = up->parentItem()) {
+            if (QByteArray(up->metaObject()->className()).contains("Flickable")) {
+                const qreal below = target->mapToItem(up, QPointF(0, target->height())).y() - up->height();
+                if (below > 0)
+                    up->setProperty("contentY", up->property("contentY").toReal() + below + 40);
+                break;
+            }
+        }
+        settle();
+        loader.click(target);
+    }
+    // Picks the tutor's bilingual level on the settings screen, until it is stored.
+    void pickChatLevel(const QString &level)
+    {
+        ASSERT_NO_FATAL_FAILURE(clickOnSettings(QStringLiteral("chatLevel:") + level));
+        ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == level; }));
+    }
+    // Picks the British accent's male voice on the pronunciation page, opened from the settings
+    // screen, and goes back, until both are stored.
+    void pickTheBritishMaleVoice()
+    {
+        ASSERT_NO_FATAL_FAILURE(clickOnSettings(QStringLiteral("pronunciationRow")));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("pronunciationSettingsView")); }, 10000));
+        settle();
+        loader.click(item(QStringLiteral("accentChip:en-GB")));
+        ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::audioAccent) == u"en-GB"; }));
+        settle();
+        loader.click(item(QStringLiteral("voiceRow:male")));
+        ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::audioGender) == u"male"; }));
+        settle();
+        loader.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("pronunciationSettingsView")); }, 10000));
+        settle();
+    }
+    // What the settings screen shows of the voice and the tutor's level, as "英式 · 男声 / balanced".
+    [[nodiscard]] QString shownVoiceAndLevel() const
+    {
+        QQuickItem *voice = item(QStringLiteral("pronunciationRow"));
+        QQuickItem *level = item(QStringLiteral("chatLevelSegments"));
+        if (!voice || !level)
+            return {};
+        return voice->property("subtitle").toString() + u" / " + level->property("selection").toString();
+    }
+    // The account's voice and level on the backend, in the same form as the stored ones.
+    [[nodiscard]] QString accountVoiceAndLevel(const QString &uid) const
+    {
+        const QJsonObject settings = backend.settings(uid);
+        return settings.value("audio").toObject().value("voiceId").toString() + u" / "
+            + settings.value("learning").toObject().value("chatBilingualLevel").toString();
+    }
 
     QQuickWindow *window = nullptr;
 };
@@ -1499,6 +1556,87 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
 
 const Edition kJourneyEditions[] = { { "global", LexoRegion::intl }, { "china", LexoRegion::cn } };
 
+// A new install whose anonymous session the backend refuses: the voice (英式·男声) and the tutor's
+// bilingual level (适中) chosen meanwhile stay chosen across a restart made before any session came.
+// When the session comes, at the next start, the account takes both before its settings are pulled,
+// and the settings screen keeps showing them, also after one more start.
+TEST_P(JourneyTest, SettingsChosenWithoutASessionReachTheAccountWhenTheSessionComesAfterARestart)
+{
+    agentEnabled = true;
+    completedOnboarding();
+    const LogCapture log;
+    backend.failNext(anonymousPath(), 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("nonymous sign-in failed")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    ASSERT_NO_FATAL_FAILURE(pickChatLevel(QStringLiteral("balanced")));
+    ASSERT_NO_FATAL_FAILURE(pickTheBritishMaleVoice());
+    const QString chosen = QStringLiteral("英式 · 男声 / balanced");
+    EXPECT_EQ(shownVoiceAndLevel(), chosen);
+    ASSERT_FALSE(AppSurface(*root).account()->hasSession());
+
+    // Closed before any session came; the backend answers again at the next start.
+    quitRoot(window);
+    window = nullptr;
+    backend.failNext(anonymousPath(), 503, 0);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    const QString uid = AppSurface(*root).account()->uid();
+    ASSERT_TRUE(waitFor([&] { return accountVoiceAndLevel(uid) == u"en-GB-Neural2-B / balanced"; }, 10000))
+        << accountVoiceAndLevel(uid).toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return log.contains(QStringLiteral("User settings hydrated · voice=en-GB-Neural2-B")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    EXPECT_EQ(shownVoiceAndLevel(), chosen);
+    capture(QStringLiteral("settings-kept-after-the-session-came"));
+
+    ASSERT_NO_FATAL_FAILURE(relaunch(uid));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    EXPECT_EQ(shownVoiceAndLevel(), chosen);
+    EXPECT_EQ(accountVoiceAndLevel(uid), QStringLiteral("en-GB-Neural2-B / balanced"));
+}
+
+// Signed in, the backend's settings out of service: the tutor's level chosen meanwhile fails to reach
+// the account and reaches it by itself once the outage ends, without a restart, the screen keeping it
+// throughout; three rounds. Then the voice chosen during an outage that outlasts the run reaches the
+// account at the next start, which keeps showing it.
+TEST_P(JourneyTest, ASettingChosenDuringAnOutageReachesTheAccountWhenItEndsAndAcrossARestart)
+{
+    agentEnabled = true;
+    const LogCapture log;
+    const QString uid = signedInWithAnInbox().first;
+    ASSERT_FALSE(uid.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    const QByteArray settingsPath("/api/user/settings");
+    const QString failedPush = QStringLiteral("Settings push waits to be sent again");
+    for (const char *level : { "off", "balanced", "immersive" }) {
+        SCOPED_TRACE(level);
+        const int failures = log.count(failedPush);
+        backend.failNext(settingsPath, 503, 100000);
+        ASSERT_NO_FATAL_FAILURE(pickChatLevel(QString::fromLatin1(level)));
+        ASSERT_TRUE(waitFor([&] { return log.count(failedPush) > failures; }, 10000));
+        EXPECT_FALSE(accountVoiceAndLevel(uid).endsWith(QString::fromLatin1(level)));
+        backend.failNext(settingsPath, 503, 0);
+        ASSERT_TRUE(waitFor([&] { return accountVoiceAndLevel(uid).endsWith(QString::fromLatin1(level)); }, 10000))
+            << accountVoiceAndLevel(uid).toStdString();
+        settle();
+        EXPECT_TRUE(shownVoiceAndLevel().endsWith(QString::fromLatin1(level))) << shownVoiceAndLevel().toStdString();
+    }
+
+    const int failures = log.count(failedPush);
+    backend.failNext(settingsPath, 503, 100000);
+    ASSERT_NO_FATAL_FAILURE(pickTheBritishMaleVoice());
+    ASSERT_TRUE(waitFor([&] { return log.count(failedPush) > failures; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(relaunch(uid, [&] { backend.failNext(settingsPath, 503, 0); }));
+    ASSERT_TRUE(waitFor([&] { return accountVoiceAndLevel(uid) == u"en-GB-Neural2-B / immersive"; }, 10000))
+        << accountVoiceAndLevel(uid).toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return log.contains(QStringLiteral("User settings hydrated · voice=en-GB-Neural2-B")); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
+    EXPECT_EQ(shownVoiceAndLevel(), QStringLiteral("英式 · 男声 / immersive"));
+    capture(QStringLiteral("voice-kept-after-the-outage"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, JourneyTest, ::testing::ValuesIn(kJourneyEditions),
     [](const ::testing::TestParamInfo<Edition> &info) { return std::string(info.param.name); });
 
@@ -1875,20 +2013,7 @@ TEST_P(ChinaJourneyTest, ASettingChosenWithoutASessionIsSentOnceTheSessionComes)
     ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.settings"), AppSidebar::settings));
     for (const QString &level : { QStringLiteral("immersive"), QStringLiteral("off") }) {
         SCOPED_TRACE(level.toStdString());
-        QQuickItem *segment = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (segment = item(QStringLiteral("chatLevel:") + level)) != nullptr; }, 10000));
-        // The section sits below the fold: the page scrolls it into view, as the user would.
-        for (QQuickItem *up = segment->parentItem(); up; up = up->parentItem()) {
-            if (QByteArray(up->metaObject()->className()).contains("Flickable")) {
-                const qreal below = segment->mapToItem(up, QPointF(0, segment->height())).y() - up->height();
-                if (below > 0)
-                    up->setProperty("contentY", up->property("contentY").toReal() + below + 40);
-                break;
-            }
-        }
-        settle();
-        loader.click(segment);
-        ASSERT_TRUE(waitFor([&] { return defaults.string(LexoSettingsKeys::chatBilingualLevel) == level; }));
+        ASSERT_NO_FATAL_FAILURE(pickChatLevel(level));
     }
     settle();
     EXPECT_FALSE(log.contains(QStringLiteral("push chatBilingualLevel failed")));

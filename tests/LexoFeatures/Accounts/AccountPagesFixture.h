@@ -26,6 +26,7 @@
 #include "support/ManualClock.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
+#include "support/fakes/FakeConnectivity.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,11 +55,12 @@ struct AccountPageServices {
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
     ChineseLocale locale;
-    AudioSettingsSyncService sync { api, defaults, locale };
+    ManualClock clock;
+    FakeConnectivity connectivity;
+    AudioSettingsSyncService sync { api, defaults, locale, clock, connectivity };
     AccountProfile profile { defaults, sync, QStringLiteral("help@lexo.example") };
     AccountService accountService { api };
     FakeSignedOutCleanup cleanup;
-    ManualClock clock;
 
     FakeIdentitySdk sdk;
     FakeGoogleSignIn google;

@@ -58,8 +58,9 @@ public:
             held.emplace_back(gate, fail);
             co_await gate->future();
         }
+        // Refused: a value the account did not take and the sync does not send again.
         if (failing)
-            throw NetworkError::httpStatus(500);
+            throw NetworkError::httpStatus(400);
     }
     QCoro::Task<> pushAvatarId(QString) override { co_return; }
     QCoro::Task<> pushNickname(QString) override { co_return; }

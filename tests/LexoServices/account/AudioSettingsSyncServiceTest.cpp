@@ -1,8 +1,16 @@
 #include "LexoServices/account/SettingsSyncFixture.h"
 
+#include "LexoServices/account/PendingSettingsStore.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/settings/SharedSettingsKeys.h"
+
+#include "support/WaitFor.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
 
 namespace lexo {
 namespace {
@@ -304,6 +312,176 @@ TEST_F(SettingsSyncTest, PushFailuresReachTheCaller)
     ASSERT_TRUE(decoding);
     EXPECT_EQ(decoding->kind(), NetworkError::Kind::decodingFailed);
     EXPECT_TRUE(decoding->detail().startsWith(u"ApiEnvelope<UserSettings>: ")) << decoding->detail().toStdString();
+}
+
+// The chat level chosen on this machine while the account holds "light", step by step: a change
+// waits until the account took it, the newest per field; a pull never overwrites a waiting field;
+// what meets an outage is sent again by the back-off, when the network comes back, or by the next
+// pull (also at the next start); what meets no session waits for the pull; a refused one and the
+// sign-out forget it.
+class PendingSettingsSyncTest : public SettingsSyncTest {
+protected:
+    struct Step {
+        enum class Kind { push, resend, networkBack, pull, restart, signOut };
+        Kind kind;
+        int patchStatus = 200; // the server's answer to every PATCH of the step
+        const char *level = ""; // a push's level
+    };
+
+    // The server keeps the level of every PATCH it takes and answers a pull with the last one.
+    PendingSettingsSyncTest()
+    {
+        server.setHandler([this](const test::LoopbackServer::Request &request) {
+            const QMutexLocker lock(&accountMutex);
+            if (request.method == "GET") {
+                UserSettings account = serverSettings();
+                account.learning.chatBilingualLevel = fromRawValue<ChatBilingualLevel>(accountLevels.last());
+                return settingsResponse(account);
+            }
+            if (patchStatus != 200)
+                return Response::json(patchStatus, R"({"error":"x"})");
+            accountLevels.append(bodyOf(request).value("learning").toObject().value("chatBilingualLevel").toString());
+            return settingsResponse();
+        });
+    }
+
+    AudioSettingsSyncService &current() { return restarted ? *restarted : sync; }
+    [[nodiscard]] QList<PendingSettingsStore::Entry> waiting() { return PendingSettingsStore(defaults).entries(); }
+    // The levels the account took, its first one included.
+    [[nodiscard]] QStringList taken() const
+    {
+        const QMutexLocker lock(&accountMutex);
+        return accountLevels;
+    }
+
+    // Runs one step; false when its outcome never came.
+    bool run(const Step &step, int &thrown)
+    {
+        patchStatus = step.patchStatus;
+        const qsizetype sleeps = clock.sleeps.size();
+        // A resend's outcome: nothing waits any more, or the next resend waits.
+        const auto outcome = [&] {
+            return test::waitFor(
+                [&] { return step.patchStatus == 200 ? waiting().isEmpty() : clock.sleeps.size() > sleeps; });
+        };
+        switch (step.kind) {
+        case Step::Kind::push: {
+            const QString level = QString::fromLatin1(step.level);
+            // As the settings screen does: stored, then pushed.
+            defaults.setValue(Keys::chatBilingualLevel, level);
+            try {
+                test::await(current().pushChatBilingualLevel(*fromRawValue<ChatBilingualLevel>(level)));
+            } catch (const LexoError &) {
+                ++thrown;
+            }
+            return true;
+        }
+        case Step::Kind::resend:
+            return clock.advanceToNextSleeper() && outcome();
+        case Step::Kind::networkBack:
+            connectivity.setOffline(true);
+            connectivity.setOffline(false);
+            return outcome();
+        case Step::Kind::pull:
+            test::await(current().hydrate());
+            return true;
+        case Step::Kind::restart:
+            restarted.emplace(client, defaults, locale, clock, connectivity);
+            return true;
+        case Step::Kind::signOut:
+            test::await(current().resetForSignOut());
+            return true;
+        }
+        return false;
+    }
+
+    std::atomic<int> patchStatus = 200;
+    mutable QMutex accountMutex;
+    QStringList accountLevels { QStringLiteral("light") };
+    std::optional<AudioSettingsSyncService> restarted;
+};
+
+TEST_F(PendingSettingsSyncTest, AChangeWaitsUntilTheAccountTookIt)
+{
+    using K = Step::Kind;
+    struct Case {
+        const char *name;
+        QList<Step> steps;
+        QStringList taken; // the levels the account took, in order
+        const char *local; // the level stored at the end
+        const char *waiting; // the level still waiting; "" for none
+        int thrown = 0;
+    };
+    const QList<Case> cases = {
+        { "taken at once", { { K::push, 200, "off" }, { K::pull } }, { "off" }, "off", "" },
+        { "set again during an outage: the newest goes",
+            { { K::push, 503, "off" }, { K::push, 503, "immersive" }, { K::resend, 200 }, { K::pull } },
+            { "immersive" }, "immersive", "", 2 },
+        { "failed, failed again, then confirmed by the resend",
+            { { K::push, 503, "off" }, { K::resend, 503 }, { K::resend, 200 }, { K::pull } }, { "off" }, "off", "", 1 },
+        { "a pull during the outage keeps it, and the account takes it later",
+            { { K::push, 503, "off" }, { K::pull, 503 }, { K::pull, 503 }, { K::resend, 200 }, { K::pull } }, { "off" },
+            "off", "", 1 },
+        { "still waiting after pulls", { { K::push, 503, "balanced" }, { K::pull, 503 } }, {}, "balanced", "balanced",
+            1 },
+        { "no session: sent first by the pull the session brings", { { K::push, 401, "off" }, { K::pull, 200 } },
+            { "off" }, "off", "" },
+        { "the network back sends it at once", { { K::push, 503, "off" }, { K::networkBack, 200 } }, { "off" }, "off",
+            "", 1 },
+        { "the next start's pull sends it first", { { K::push, 503, "off" }, { K::restart }, { K::pull, 200 } },
+            { "off" }, "off", "", 1 },
+        { "refused: the account's value comes back", { { K::push, 400, "off" }, { K::pull } }, {}, "light", "", 1 },
+        { "signed out: forgotten", { { K::push, 503, "off" }, { K::signOut }, { K::pull } }, {}, "light", "", 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(Keys::chatBilingualLevel, QStringLiteral("light"));
+        const qsizetype before = taken().size();
+        patchStatus = 200;
+        int thrown = 0;
+        for (const Step &step : c.steps)
+            ASSERT_TRUE(run(step, thrown)) << int(step.kind);
+        const QStringList all = taken();
+        EXPECT_EQ(all.mid(before), c.taken);
+        EXPECT_EQ(defaults.string(Keys::chatBilingualLevel), QString::fromLatin1(c.local));
+        const QList<PendingSettingsStore::Entry> left = waiting();
+        if (*c.waiting)
+            EXPECT_EQ(left, (QList<PendingSettingsStore::Entry> { { "learning", "chatBilingualLevel", c.waiting } }));
+        else
+            EXPECT_TRUE(left.isEmpty());
+        EXPECT_EQ(thrown, c.thrown);
+        // The next case starts with nothing waiting and no resend due, the account back at "light".
+        test::await(current().resetForSignOut());
+        while (clock.advanceToNextSleeper()) { }
+        restarted.reset();
+        const QMutexLocker lock(&accountMutex);
+        accountLevels.append(QStringLiteral("light"));
+    }
+}
+
+// While the server fails, each resend waits about twice as long as the one before (drawn from the
+// upper half of 1 s doubling to 60 s); the network back sends at once and begins the back-off anew.
+TEST_F(PendingSettingsSyncTest, ResendsBackOffAndBeginAnewWhenTheNetworkComesBack)
+{
+    using K = Step::Kind;
+    using ms = std::chrono::milliseconds;
+    int thrown = 0;
+    ASSERT_TRUE(run({ K::push, 503, "off" }, thrown));
+    QList<ms> waits { clock.sleeps.last() };
+    for (int resend = 0; resend < 8; ++resend) {
+        ASSERT_TRUE(run({ K::resend, 503 }, thrown));
+        waits.append(clock.sleeps.last());
+    }
+    for (qsizetype i = 0; i < waits.size(); ++i) {
+        const qint64 step = std::min<qint64>(60000, 1000LL << i);
+        EXPECT_GE(waits[i].count(), step / 2) << i;
+        EXPECT_LE(waits[i].count(), step) << i;
+    }
+    ASSERT_TRUE(run({ K::networkBack, 503 }, thrown));
+    EXPECT_LE(clock.sleeps.last().count(), 1000);
+    ASSERT_TRUE(run({ K::resend, 200 }, thrown));
+    EXPECT_EQ(taken(), (QStringList { "light", "off" }));
+    EXPECT_EQ(thrown, 1);
 }
 
 } // namespace

@@ -11,20 +11,25 @@
 #include "domain/settings/UserSettings.h"
 #include "domain/text/LocaleState.h"
 
+#include "support/ManualClock.h"
 #include "support/TempFolder.h"
+#include "support/fakes/FakeConnectivity.h"
 
 #include <QJsonDocument>
 #include <QSettings>
 
 namespace lexo::test {
 
-// The settings sync over a real settings file and the main client against the loopback server.
+// The settings sync over a real settings file and the main client against the loopback server, its
+// resends on a clock moved by hand.
 class SettingsSyncTest : public ApiClientTest {
 protected:
     TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
     LocaleState locale { localeDefaultsIn(defaults), [] { return QStringList { QStringLiteral("en-US") }; } };
-    AudioSettingsSyncService sync { client, defaults, locale };
+    ManualClock clock;
+    FakeConnectivity connectivity;
+    AudioSettingsSyncService sync { client, defaults, locale, clock, connectivity };
 
     // A complete record as the server sends it, with nothing optional set.
     static UserSettings serverSettings()

@@ -145,6 +145,28 @@ TEST_F(TagSystemsTest, FailedPushRestoresTheEarlierTextExactly)
     EXPECT_EQ(pushed(server.requests().first()), (CardTagPrefsByType { {}, {}, { pref("ielts") } }));
 }
 
+// A push that fails for an outage keeps the choice: the settings sync sends it again by itself, and
+// the account takes it once the outage ends.
+TEST_F(TagSystemsTest, APushTheOutageFailedKeepsTheChoiceUntilTheAccountTakesIt)
+{
+    const QString original = CardTagPrefsByType { {}, {}, { pref("original") } }.jsonString();
+    const CardTagPrefsByType chosen { {}, {}, { pref("ielts") } };
+    defaults.setValue(LexoSettingsKeys::cardTagPrefs, original);
+    server.setFallback(TagSystemsServiceResponse::json(503, R"({"error":"down"})"));
+    const auto error
+        = test::errorOf<NetworkError>([&] { test::await(tags.setPrefs({ pref("ielts") }, QStringLiteral("word"))); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 503);
+    EXPECT_EQ(stored(), chosen.jsonString());
+
+    const int before = server.requestCount();
+    server.setFallback(settingsResponse());
+    ASSERT_TRUE(clock.advanceToNextSleeper());
+    ASSERT_TRUE(server.waitForRequests(before + 1));
+    EXPECT_EQ(pushed(server.requests().last()), chosen);
+    EXPECT_EQ(stored(), chosen.jsonString());
+}
+
 TEST_F(TagSystemsTest, OverlappingSavesNeverUndoEachOther)
 {
     const QString original = CardTagPrefsByType { {}, {}, { pref("original") } }.jsonString();
