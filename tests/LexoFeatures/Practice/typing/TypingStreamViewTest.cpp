@@ -36,6 +36,9 @@ Rectangle {
     property PracticeViewModel practice: null
     property var widths: []
     property var jumps: []
+    // Every offset the stream drew at, in order: a glide's steps are all here, however late the test
+    // looks.
+    property var offsets: []
     property bool contrast: false
 
     color: LexoColor.background
@@ -50,6 +53,7 @@ Rectangle {
             scene.practice.lineWidthChanged(characters);
         }
         onJumpToLine: (line) => scene.jumps = scene.jumps.concat([line])
+        onRenderedOffsetChanged: scene.offsets = scene.offsets.concat([renderedOffset])
     }
 }
 )";
@@ -376,14 +380,17 @@ TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnceXcb
     EXPECT_TRUE(landed());
     const double before = stream->property("renderedOffset").toDouble();
     EXPECT_NEAR(before, 4 * row - 0.42 * 300, 0.01);
+    scene->setProperty("offsets", QVariantList {});
     typeLine();
     (void)model.advanceLine();
-    // The glide's first steps: under way, and not yet a line on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stream->property("renderedOffset").toDouble() > before; }, 3000));
-    const double during = stream->property("renderedOffset").toDouble();
+    EXPECT_TRUE(landed());
+    // The glide's first step: under way, and not yet a line on. Read from every offset drawn rather than
+    // sampled, since a loaded machine may look only once the glide has ended.
+    const QVariantList drawn = scene->property("offsets").toList();
+    ASSERT_FALSE(drawn.isEmpty());
+    const double during = drawn.first().toDouble();
     EXPECT_GT(during, before);
     EXPECT_LT(during, before + row);
-    EXPECT_TRUE(landed());
 
     model.jumpToLine(30);
     QCoreApplication::processEvents();
