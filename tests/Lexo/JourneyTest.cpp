@@ -384,6 +384,19 @@ protected:
         return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
             [&](const auto &request) { return request.path == path && backend.accountOf(request) == uid; }));
     }
+    // The server ended the session as "hello" was asked: the notice shows, the next anonymous session
+    // (the `sessions`th one plus one) comes, and "hello" is its one turn, on the server and on screen.
+    void waitForHelloInTheNextSession(const AccountModel &account, const QString &notice, qsizetype sessions)
+    {
+        ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
+        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
+        const QString next = account.uid();
+        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
+            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
+        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
+            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+    }
     // The groups the saves sent so far went to, in order.
     [[nodiscard]] QStringList mobileCaptureTargets() const
     {
@@ -1309,14 +1322,7 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
         loader.click(item(QStringLiteral("captureInput")));
         loader.type(QStringLiteral("hello"));
         loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
-        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
-        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
-        const QString next = account.uid();
-        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
-            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
-        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
-            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitForHelloInTheNextSession(account, notice, sessions));
         settle();
         const QStringList texts = shownTexts();
         EXPECT_EQ(texts.count(notice), 1) << texts.join(u" | ").toStdString();
@@ -1828,14 +1834,7 @@ TEST_P(ChinaJourneyTest, ATextWhoseSessionTheServerEndsAfterItsRequestIsTranslat
             backend.expireTokens();
             backend.revokeRefreshTokens();
             ASSERT_NO_FATAL_FAILURE(road.endTheSession());
-            ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
-            ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
-            EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
-            const QString next = account.uid();
-            ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
-                << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
-            ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
-                << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+            ASSERT_NO_FATAL_FAILURE(waitForHelloInTheNextSession(account, notice, sessions));
             settle();
             EXPECT_EQ(translationsOfHello(), translations + 2);
             EXPECT_EQ(backend.turns(uid).size(), 2) << "the ended account took nothing";
