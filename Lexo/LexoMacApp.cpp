@@ -291,7 +291,6 @@ void LexoMacApp::buildServices()
     }
     m_feedback = std::make_unique<FeedbackService>(
         api, FeedbackService::Metadata::make(m_config.appVersion(), QLocale::system().name(), region()));
-    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback, *m_sentry);
     m_captureSync = std::make_unique<CaptureSyncService>(api);
     // S11
     if (global) {
@@ -380,6 +379,8 @@ void LexoMacApp::buildAccount()
         // Without a session the translate screen holds the text submitted and asks for one, as the
         // floating panel's notice does; the session's arrival sends it and restores the timeline.
         m_captureViewModel->queue().setSessionGate(m_cnAccountViewModel.get());
+        // The library's retries ask for it at once too.
+        m_libraryViewModel->setSessionGate(m_cnAccountViewModel.get());
         connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, m_captureViewModel.get(),
             &CaptureViewModel::sessionChanged);
         // The parts that wait for the session: the library tells it is missing where it would show
@@ -387,6 +388,7 @@ void LexoMacApp::buildAccount()
         connect(m_cnAccountViewModel.get(), &CnAccountViewModel::sessionRefused, this, [this] {
             if (m_libraryViewModel)
                 (void)m_libraryViewModel->loadGroups(false);
+            m_captureViewModel->sessionRefused();
         });
         connect(m_cnAccountViewModel.get(), &AccountModel::stateChanged, this, [this] {
             if (m_cnAccountViewModel->hasSession())
@@ -409,6 +411,8 @@ void LexoMacApp::buildAccount()
             toastsOnShow().present(std::move(notice));
         });
     }
+    // The conversation with the developers asks the edition's account model for a missing session.
+    m_feedbackViewModel = std::make_unique<FeedbackViewModel>(*m_feedback, m_accountStack->model(), *m_sentry);
     m_accountLauncher = std::make_unique<AccountLauncher>(*m_accountStack,
         global ? static_cast<IdentitySessioning &>(*m_auth) : static_cast<IdentitySessioning &>(*m_cnAuth),
         global ? static_cast<SessionBootstrapping *>(m_auth.get()) : nullptr);

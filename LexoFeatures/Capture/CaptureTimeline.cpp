@@ -11,6 +11,7 @@
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
 
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 
@@ -167,6 +168,8 @@ std::optional<QString> CaptureTimeline::addFinishedTurn(
     CaptureTurnUpsertPayload payload = CaptureMappings::upsertPayload(result, item, source, entryPoint);
     CaptureTurnWire wire = CaptureMappings::unsyncedWire(payload);
     m_unsynced.add(wire);
+    if (source == CaptureTurnWireSource::text)
+        m_typedTurns.insert(item.id, TypedTurn { CaptureTranslationJob::textJob(query, entryPoint) });
     post(std::move(payload), query);
     // What the translation said of the library is in no record of the server: the cache keeps it
     // for the next run at once, on the turn as the server is about to hold it (a failed post writes
@@ -180,33 +183,52 @@ std::optional<QString> CaptureTimeline::addFinishedTurn(
 
 void CaptureTimeline::post(CaptureTurnUpsertPayload payload, QString query)
 {
-    (void)postTurn(this, m_captureSync, &m_crashReporter, std::move(payload), std::move(query), m_epoch);
+    const auto typed = m_typedTurns.constFind(payload.clientId);
+    std::optional<CaptureTranslationJob> job;
+    if (typed != m_typedTurns.cend())
+        job = typed->job;
+    (void)postTurn(
+        this, m_captureSync, &m_crashReporter, std::move(payload), std::move(query), m_epoch, std::move(job));
 }
 
 QCoro::Task<> CaptureTimeline::postTurn(QPointer<CaptureTimeline> self, CaptureSyncing *captureSync,
-    CrashReporter *crashReporter, CaptureTurnUpsertPayload payload, QString query, quint64 epoch)
+    CrashReporter *crashReporter, CaptureTurnUpsertPayload payload, QString query, quint64 epoch,
+    std::optional<CaptureTranslationJob> typed)
 {
     const QString id = payload.clientId;
     bool succeeded = false;
+    bool refused = false;
     try {
         QCoro::Task<void> posting = captureSync->upsertTurn(std::move(payload));
         co_await std::move(posting);
         succeeded = true;
         LexoLog::notice(LexoLog::network(), u"Capture timeline turn synced · query=%{private}s", { query });
     } catch (...) {
+        refused = isMissingSession(std::current_exception());
         LexoLog::error(LexoLog::network(), u"Capture timeline sync failed · %{public}s",
             { reportedFailure(std::current_exception(), *crashReporter) });
     }
-    if (self && self->m_epoch == epoch)
-        self->turnPosted(id, succeeded);
+    if (!self)
+        co_return;
+    if (self->m_epoch == epoch)
+        self->turnPosted(id, succeeded, refused);
+    else if (refused && typed)
+        Q_EMIT self->turnLostWithTheSession(*typed); // the account's turns went before the answer came
 }
 
-void CaptureTimeline::turnPosted(const QString &id, bool succeeded)
+void CaptureTimeline::turnPosted(const QString &id, bool succeeded, bool refused)
 {
-    if (succeeded)
+    if (succeeded) {
         m_unsynced.posted(id, m_fetchSerial);
-    else if (m_unsynced.failed(id))
-        keepUnsyncedInCache(id);
+        m_typedTurns.remove(id);
+        return;
+    }
+    if (!m_unsynced.failed(id))
+        return;
+    keepUnsyncedInCache(id);
+    const auto typed = m_typedTurns.find(id);
+    if (typed != m_typedTurns.end())
+        typed->refused = refused;
 }
 
 QCoro::Task<> CaptureTimeline::restore(qint64 limit)
@@ -301,6 +323,8 @@ void CaptureTimeline::applyRestoredTurns(const QList<CaptureTurnWire> &fetched, 
 {
     // The server's turns, plus the ones finished here that it has not shown yet.
     CaptureUnsyncedTurns::Merge merge = m_unsynced.merge(fetched, fetchSerial);
+    // A typed turn the server shows (or that another device deleted) is no one's loss.
+    m_typedTurns.removeIf([this](const auto &typed) { return !m_unsynced.wire(typed.key()); });
     CaptureUnconfirmedSaves::Merge saves = m_saves.merge(merge.turns);
     QList<CaptureTimelineItem> items = CaptureMappings::sortedItems(merge.turns);
     QMap<QString, CaptureLibraryClaim> claims;
@@ -459,6 +483,16 @@ void CaptureTimeline::enqueueCacheWrite(CacheOperation operation)
 
 QCoro::Task<> CaptureTimeline::reset()
 {
+    // The typed turns that no account holds: their post met the missing session and the server
+    // never showed them. Handed back once the list is empty.
+    QList<QPair<qint64, CaptureTranslationJob>> lost;
+    for (auto typed = m_typedTurns.cbegin(); typed != m_typedTurns.cend(); ++typed) {
+        const std::optional<CaptureTurnWire> wire = m_unsynced.wire(typed.key());
+        if (typed->refused && wire)
+            lost.append({ qint64(wire->clientCreatedAt), typed->job });
+    }
+    std::sort(lost.begin(), lost.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_typedTurns.clear();
     // Work still running for the old account finds another epoch and drops its result.
     ++m_epoch;
     m_restoring.reset(); // a restore for the new account never waits for the old one
@@ -471,6 +505,8 @@ QCoro::Task<> CaptureTimeline::reset()
     m_saves.clear();
     m_claims.clear();
     m_holdings = {};
+    for (const auto &turn : std::as_const(lost))
+        Q_EMIT turnLostWithTheSession(turn.second);
     enqueueCacheWrite([](CaptureCaching &cache) { return cache.clear(); });
     QCoro::Task<> writes = m_cacheChain.done();
     co_await std::move(writes);

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Capture/CaptureSavedStateMirror.h"
 #include "LexoFeatures/Capture/CaptureTimelineItem.h"
 #include "LexoFeatures/Capture/CaptureTimelineModel.h"
+#include "LexoFeatures/Capture/CaptureTranslationJob.h"
 #include "LexoFeatures/Capture/CaptureUnconfirmedSaves.h"
 #include "LexoFeatures/Capture/CaptureUnsyncedTurns.h"
 #include "LexoPlatform/ErrorState.h"
@@ -50,7 +51,9 @@ class LibraryApiClienting;
 // What a translation said of the library (the group that held the word) is kept per unsaved turn,
 // in the cache too since the server's record lacks it, and shown as long as the library does not
 // say otherwise (followLibrary).
-// Work of an account that has signed out since (another epoch) lands nothing.
+// Work of an account that has signed out since (another epoch) lands nothing, but for a typed turn
+// whose post met the missing session: no account holds it, so its text is handed back
+// (turnLostWithTheSession) once the account's turns are gone.
 class CaptureTimeline final : public QObject {
     Q_OBJECT
 
@@ -89,6 +92,7 @@ public:
     void forget(const QString &id)
     {
         m_unsynced.remove(id);
+        m_typedTurns.remove(id);
         m_saves.remove(id);
         m_claims.remove(id);
     }
@@ -102,7 +106,8 @@ public:
     void startSyncObservers();
     void stopSyncObservers();
     void scheduleReload();
-    // Signing out: the list, its error and the cache are emptied; running work lands nothing.
+    // Signing out: the list, its error and the cache are emptied; running work lands nothing. A typed
+    // turn whose post met the missing session is handed back after the list emptied.
     QCoro::Task<> reset();
 
     using CacheOperation = CacheWriteChain<CaptureCaching>::Operation;
@@ -142,6 +147,9 @@ Q_SIGNALS:
     void revisionChanged();
     void isLoadingChanged();
     void errorChanged();
+    // A turn typed here that no account holds (its post met the missing session, and the account's
+    // turns are gone): its text, to translate again under the next session.
+    void turnLostWithTheSession(const lexo::CaptureTranslationJob &job);
 
 private:
     void setItems(QList<CaptureTimelineItem> items);
@@ -158,8 +166,10 @@ private:
     void removeWithheld(QList<CaptureTimelineItem> &items) const;
     void post(CaptureTurnUpsertPayload payload, QString query);
     static QCoro::Task<> postTurn(QPointer<CaptureTimeline> self, CaptureSyncing *captureSync,
-        CrashReporter *crashReporter, CaptureTurnUpsertPayload payload, QString query, quint64 epoch);
-    void turnPosted(const QString &id, bool succeeded);
+        CrashReporter *crashReporter, CaptureTurnUpsertPayload payload, QString query, quint64 epoch,
+        std::optional<CaptureTranslationJob> typed);
+    // `refused`: the post met the missing session.
+    void turnPosted(const QString &id, bool succeeded, bool refused);
     void applyRestoredTurns(const QList<CaptureTurnWire> &fetched, quint64 fetchSerial);
     void keepUnsyncedInCache(const QString &id);
     // Reads the cache, gives `rewrite` the turn's row (none when the cache lacks it) and writes back
@@ -200,6 +210,13 @@ private:
     // The account epoch whose timeline a restore last brought from the server.
     std::optional<quint64> m_restoredEpoch;
     CaptureUnsyncedTurns m_unsynced;
+    // The turns typed here, by id, with what they were asked as, until their post succeeds; `refused`
+    // once a post met the missing session.
+    struct TypedTurn {
+        CaptureTranslationJob job;
+        bool refused = false;
+    };
+    QMap<QString, TypedTurn> m_typedTurns;
     CaptureUnconfirmedSaves m_saves;
     CacheWriteChain<CaptureCaching> m_cacheChain;
     CaptureSavedStateMirror m_savedStates;

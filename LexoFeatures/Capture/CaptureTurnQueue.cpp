@@ -130,7 +130,7 @@ void CaptureTurnQueue::submitVoice(const QUrl &url, CaptureEntryPoint entryPoint
 
 void CaptureTurnQueue::retry()
 {
-    if (m_awaitingSession) {
+    if (isAwaitingSession()) {
         if (hasSession())
             sessionChanged();
         else
@@ -200,10 +200,16 @@ void CaptureTurnQueue::askForSession()
 
 void CaptureTurnQueue::sessionChanged()
 {
-    if (!m_awaitingSession || !hasSession())
+    if (!isAwaitingSession() || !hasSession())
         return;
-    TranslationJob job = std::move(*std::exchange(m_awaitingSession, std::nullopt));
+    const std::optional<TranslationJob> held = std::exchange(m_awaitingSession, std::nullopt);
+    const QList<TranslationJob> kept = std::exchange(m_afterSession, {});
     Q_EMIT awaitingSessionChanged();
+    for (const TranslationJob &text : kept)
+        enqueue(text);
+    if (!held)
+        return;
+    TranslationJob job = *held;
     if (job.kind == TranslationJob::Kind::text) {
         if (TextNormalizer::normalize(m_inputText) != job.text)
             return;
@@ -214,24 +220,55 @@ void CaptureTurnQueue::sessionChanged()
 
 void CaptureTurnQueue::cancelTranslation()
 {
+    if (!std::exchange(m_afterSession, {}).isEmpty() && !m_awaitingSession)
+        Q_EMIT awaitingSessionChanged();
     dropHeldJob();
     stopRunning();
 }
 
 void CaptureTurnQueue::endAccount()
 {
-    // A text not yet answered is cut with the account (the server may have ended the session as it
-    // went): it goes back to the field and waits for the next session, as one submitted without a
-    // session does.
-    const std::optional<QString> unanswered
-        = m_sessionGate && m_state.kind() == CaptureState::Kind::submitting ? m_state.query() : std::nullopt;
+    // The texts not yet answered are cut with the account (the server may have ended the session as
+    // they went, a partial answer shown or not): they wait for the next session, as one submitted
+    // without a session does.
+    QList<TranslationJob> unanswered;
+    if (m_sessionGate) {
+        const std::optional<QString> running = m_state.isBusy() ? m_state.query() : std::nullopt;
+        if (running && !running->isEmpty())
+            unanswered.append(TranslationJob::textJob(*running, m_lastEntryPoint));
+        for (const TranslationJob &job : std::as_const(m_pendingQueue)) {
+            if (job.kind == TranslationJob::Kind::text)
+                unanswered.append(job);
+        }
+        m_pendingQueue.removeIf([](const TranslationJob &job) { return job.kind == TranslationJob::Kind::text; });
+    }
     stopRunning();
-    if (!unanswered || unanswered->isEmpty() || m_awaitingSession)
-        return;
-    if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != *unanswered)
-        return;
-    setInputText(*unanswered);
-    (void)heldForSession(TranslationJob::textJob(*unanswered, m_lastEntryPoint));
+    for (TranslationJob &job : unanswered)
+        keepForTheNextSession(std::move(job));
+}
+
+void CaptureTurnQueue::turnLostWithTheSession(const CaptureTranslationJob &job)
+{
+    if (m_sessionGate)
+        keepForTheNextSession(job);
+}
+
+void CaptureTurnQueue::keepForTheNextSession(TranslationJob job)
+{
+    const bool fieldFree = m_inputText.isEmpty() || TextNormalizer::normalize(m_inputText) == job.text;
+    if (!m_awaitingSession && fieldFree) {
+        setInputText(job.text);
+        holdForSession(std::move(job));
+    } else {
+        const bool wasAwaiting = isAwaitingSession();
+        m_afterSession.append(std::move(job));
+        if (!wasAwaiting)
+            Q_EMIT awaitingSessionChanged();
+        askForSession();
+    }
+    // No change of session will come to send it: the next user's is here already.
+    if (hasSession())
+        sessionChanged();
 }
 
 void CaptureTurnQueue::stopRunning()

@@ -30,7 +30,8 @@ class VoiceTranslating;
 // refused), a job submitted without one is held, its text left in the field, and the session is
 // asked for: a request without a token could only be refused. The session's arrival sends it. A text
 // whose request met the missing session (the server ended the session as it went) is held the same
-// way, back in the field.
+// way, back in the field; so are the texts an account's end cuts short (one running, those queued
+// behind it, a finished turn no account took), each translated once under the next session.
 class CaptureTurnQueue final : public QObject {
     Q_OBJECT
 
@@ -64,14 +65,15 @@ public:
     [[nodiscard]] const CaptureState &state() const { return m_state; }
     // Grows with every submission, so the screen follows the new turn.
     [[nodiscard]] qint64 submitTick() const { return m_submitTick; }
-    // A submission waits for the session.
-    [[nodiscard]] bool isAwaitingSession() const { return m_awaitingSession.has_value(); }
+    // A submission, or a text an account's end cut short, waits for the session.
+    [[nodiscard]] bool isAwaitingSession() const { return m_awaitingSession.has_value() || !m_afterSession.isEmpty(); }
 
     // The session the requests need, where it may be missing; none: every job is sent at once. It
     // outlives the queue; its owner calls sessionChanged() on every change of it.
     void setSessionGate(SessionOnDemand *gate) { m_sessionGate = gate; }
     // The session came (or went): a held submission goes out now, a text only while the field still
-    // holds it (a text changed since waits for its own submission).
+    // holds it (a text changed since waits for its own submission); the texts kept beside the field
+    // go out with it.
     void sessionChanged();
     // There is a session, or none is needed (no gate).
     [[nodiscard]] bool hasSession() const;
@@ -85,9 +87,11 @@ public:
     // Drops the queue, a held submission too, and stops the running stream; the live slot goes idle.
     void cancelTranslation();
     // As cancelTranslation(), for the end of an account, but a submission held for the session stays
-    // held, and a text not yet answered goes back to the field to be held (where the session can be
-    // missing): it is the user's typing, not the account's, and the next session sends it.
+    // held, and the texts not yet answered (the running one, those queued behind it) are kept for the
+    // next session (where the session can be missing): they are the user's typing, not the account's.
     void endAccount();
+    // A text the user typed that the account's end took before any account held it (keptForTheNextSession).
+    void turnLostWithTheSession(const CaptureTranslationJob &job);
     // The failed query again, from the same entry point; while a submission waits for the session,
     // the session is asked for again.
     void retry();
@@ -113,6 +117,11 @@ private:
     bool heldForSession(TranslationJob job);
     // Holds `job` for the session and asks for it.
     void holdForSession(TranslationJob job);
+    // A typed text cut short by the end of an account, translated once under the next session: back
+    // in the field and held when the field is free (empty, or holding the same text) and nothing is
+    // held; else kept beside the field. Sent at once when a session is already there (another user's
+    // came without a sign-out).
+    void keepForTheNextSession(TranslationJob job);
     void dropHeldJob();
     void drainQueue();
     QCoro::Task<> runJob(TranslationJob job, IntentSlot::Ticket ticket);
@@ -141,6 +150,8 @@ private:
     CaptureEntryPoint m_lastEntryPoint = CaptureEntryPoint::main;
     // The submission waiting for the session.
     std::optional<TranslationJob> m_awaitingSession;
+    // Texts an account's end cut short while the field held another: sent, in order, with the session.
+    QList<TranslationJob> m_afterSession;
 
     // The running job: its intent closes its stream when it stops being current.
     IntentSlot m_streamIntent { this };

@@ -62,6 +62,7 @@ CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing
     connect(&m_timeline, &CaptureTimeline::isLoadingChanged, this, &CaptureViewModel::isLoadingTimelineChanged);
     connect(&m_timeline, &CaptureTimeline::errorChanged, this, &CaptureViewModel::timelineErrorChanged);
     connect(&m_detailStream, &WordDetailStream::openIDChanged, this, &CaptureViewModel::expandedItemIDChanged);
+    connect(&m_timeline, &CaptureTimeline::turnLostWithTheSession, &m_queue, &CaptureTurnQueue::turnLostWithTheSession);
 }
 
 CaptureViewModel::~CaptureViewModel() = default;
@@ -76,6 +77,12 @@ void CaptureViewModel::sessionChanged()
 {
     m_queue.sessionChanged();
     if (m_queue.hasSession() && m_timeline.failedForWantOfSession())
+        (void)m_timeline.restore(CaptureTimeline::restoreLimit);
+}
+
+void CaptureViewModel::sessionRefused()
+{
+    if (!m_queue.hasSession() && m_timeline.items().isEmpty() && !m_timeline.hasError() && !m_timeline.isLoading())
         (void)m_timeline.restore(CaptureTimeline::restoreLimit);
 }
 

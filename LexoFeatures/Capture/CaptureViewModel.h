@@ -98,6 +98,10 @@ public:
     // The session came or went (China, its anonymous sign-in refused): a submission held for it goes
     // out, and a timeline restore that failed for want of it runs again.
     void sessionChanged();
+    // An attempt at the session ended without one: an empty timeline that no restore has told about
+    // says the session is missing (a restore fails for want of it) rather than showing the empty
+    // first-start screen.
+    void sessionRefused();
 
     // The launch's part: the timeline restore, the live refresh and the sign-out reset.
     QCoro::Task<> ensureTimelineRestored(qint64 limit = CaptureTimeline::restoreLimit) override;

@@ -2,6 +2,7 @@
 
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/account/Feedbacking.h"
+#include "LexoServices/identity/SessionOnDemand.h"
 #include "LexoServices/streams/Detached.h"
 
 #include "domain/errors/AuthError.h"
@@ -24,9 +25,11 @@ std::unique_ptr<LexoError> feedbackError(const std::exception_ptr &failure)
 
 } // namespace
 
-FeedbackViewModel::FeedbackViewModel(Feedbacking &service, CrashReporter &crashReporter, QObject *parent)
+FeedbackViewModel::FeedbackViewModel(
+    Feedbacking &service, SessionOnDemand &session, CrashReporter &crashReporter, QObject *parent)
     : QObject(parent)
     , m_service(service)
+    , m_session(session)
     , m_crashReporter(crashReporter)
     , m_messageList(new FeedbackMessageListModel(this))
 {
@@ -69,14 +72,22 @@ ErrorState FeedbackViewModel::lastErrorState() const
     return m_lastError ? ErrorState::of(*m_lastError) : ErrorState {};
 }
 
+void FeedbackViewModel::askForSession()
+{
+    if (!m_session.hasSession())
+        m_session.sessionNeeded();
+}
+
 void FeedbackViewModel::load()
 {
+    askForSession();
     QCoro::Task<> running = runLoad();
     Q_UNUSED(running) // the fields report how it ends
 }
 
 void FeedbackViewModel::send()
 {
+    askForSession();
     QCoro::Task<> running = runSend();
     Q_UNUSED(running) // the fields report how it ends
 }

@@ -23,6 +23,7 @@ namespace lexo {
 
 class CrashReporter;
 class Feedbacking;
+class SessionOnDemand;
 
 // The user's one conversation with the developers: the thread, its messages in the server's order
 // followed by those sent since, the text being written, and whether a load or a send runs and how
@@ -50,8 +51,11 @@ public:
     enum class Area { loading, error, empty, list };
     Q_ENUM(Area)
 
-    // Both outlive the model; a failed read mark is logged and reported through `crashReporter`.
-    FeedbackViewModel(Feedbacking &service, CrashReporter &crashReporter, QObject *parent = nullptr);
+    // All outlive the model; a failed read mark is logged and reported through `crashReporter`. A load
+    // or a send without a session asks `session` for it at once (the user's action), and the request
+    // then waits for that attempt.
+    FeedbackViewModel(
+        Feedbacking &service, SessionOnDemand &session, CrashReporter &crashReporter, QObject *parent = nullptr);
     ~FeedbackViewModel() override;
 
     [[nodiscard]] FeedbackMessageListModel *messageList() const { return m_messageList; }
@@ -106,7 +110,11 @@ private:
     void updateCanSend(bool before);
     void updateArea();
 
+    // Asked for at once where missing, before a request looks for it.
+    void askForSession();
+
     Feedbacking &m_service;
+    SessionOnDemand &m_session;
     CrashReporter &m_crashReporter;
     FeedbackMessageListModel *m_messageList;
     std::optional<FeedbackThread> m_thread;

@@ -478,13 +478,13 @@ void LibraryScreenState::toggleSelectAll()
 void LibraryScreenState::retryGroups()
 {
     if (m_viewModel)
-        (void)m_viewModel->refreshGroups();
+        (void)m_viewModel->retryGroups();
 }
 
 void LibraryScreenState::retryWords()
 {
     if (m_viewModel && m_viewModel->selectedGroupID())
-        (void)m_viewModel->store()->refreshWords(*m_viewModel->selectedGroupID());
+        (void)m_viewModel->retryWords(*m_viewModel->selectedGroupID());
 }
 
 } // namespace lexo

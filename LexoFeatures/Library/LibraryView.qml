@@ -36,6 +36,8 @@ Item {
     readonly property string freqInfoBody: LexoTexts.text("common.freqInfoBody")
     // How long a load runs before the spinner shows.
     readonly property int loadingShowDelayMs: 300
+    // The end of the only group's chip that opens its menu: the ▾, its gap and the chip's end padding.
+    readonly property real singleChipMenuWidth: 12 + 6 + LexoSpacing.sm
 
     // What the card of a word row shows under the screen's card-tag preferences and the accent chosen
     // for speech; a binding that calls it follows all three. (Inside a row, `state` would name the row's own state.)
@@ -123,56 +125,82 @@ Item {
             onClicked: state.openGroup(root.viewModel.systemGroup.id)
         }
 
-        LexoGroupChip {
-            id: singleChip
+        // The only group of the user's own: the chip opens it; the ▾ at its end, a stop of its own
+        // for the keyboard, opens the group's menu, as a right click on the chip does.
+        Item {
+            id: singleHolder
 
-            objectName: "singleGroupChip"
+            objectName: "singleGroupChipHolder"
             readonly property var group: root.viewModel.orderedGroups[0]
-            visible: state.groupChip === LibraryScreenState.GroupChip.single
-            label: singleChip.group?.name ?? ""
-            count: singleChip.group?.wordCount ?? null
-            isActive: root.viewModel.selectedGroupID === (singleChip.group?.id ?? "")
-            onClicked: state.openGroup(singleChip.group.id)
+            readonly property var sections: [
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.shareGroup"),
+                            systemImage: "square.and.arrow.up",
+                            action: () => state.beginShare(singleChip.group)
+                        }
+                    ]
+                },
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.rename"),
+                            systemImage: "pencil",
+                            action: () => state.beginRename(singleChip.group)
+                        }
+                    ]
+                },
+                {
+                    items: [
+                        {
+                            title: LexoTexts.text("common.deleteGroupEllipsis"),
+                            systemImage: "trash",
+                            isDestructive: true,
+                            action: () => state.askDeleteGroup(singleChip.group)
+                        }
+                    ]
+                }
+            ]
 
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: groupMenu.popup()
+            visible: state.groupChip === LibraryScreenState.GroupChip.single
+            width: singleChip.width
+            height: singleChip.height
+
+            LexoGroupChip {
+                id: singleChip
+
+                objectName: "singleGroupChip"
+                readonly property var group: singleHolder.group
+                label: singleChip.group?.name ?? ""
+                count: singleChip.group?.wordCount ?? null
+                trailingSymbol: "chevron.down"
+                isActive: root.viewModel.selectedGroupID === (singleChip.group?.id ?? "")
+                onClicked: state.openGroup(singleChip.group.id)
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: groupMenu.popup()
+                }
+
+                LexoNativeMenuContent {
+                    id: groupMenu
+
+                    objectName: "singleGroupMenu"
+                    sections: singleHolder.sections
+                }
             }
 
-            LexoNativeMenuContent {
-                id: groupMenu
+            // Over the chip's ▾.
+            LexoMenu {
+                objectName: "singleGroupMenuButton"
+                x: singleChip.width - width
+                sections: singleHolder.sections
 
-                objectName: "singleGroupMenu"
-                sections: [
-                    {
-                        items: [
-                            {
-                                title: LexoTexts.text("common.shareGroup"),
-                                systemImage: "square.and.arrow.up",
-                                action: () => state.beginShare(singleChip.group)
-                            }
-                        ]
-                    },
-                    {
-                        items: [
-                            {
-                                title: LexoTexts.text("common.rename"),
-                                systemImage: "pencil",
-                                action: () => state.beginRename(singleChip.group)
-                            }
-                        ]
-                    },
-                    {
-                        items: [
-                            {
-                                title: LexoTexts.text("common.deleteGroupEllipsis"),
-                                systemImage: "trash",
-                                isDestructive: true,
-                                action: () => state.askDeleteGroup(singleChip.group)
-                            }
-                        ]
-                    }
-                ]
+                Item {
+                    width: root.singleChipMenuWidth
+                    height: singleChip.height
+                }
             }
         }
 

@@ -2,6 +2,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoPlatform/Clock.h"
+#include "LexoServices/identity/SessionOnDemand.h"
 #include "domain/core/OneShot.h"
 #include "domain/errors/LexoError.h"
 
@@ -225,6 +226,20 @@ QCoro::Task<> LibraryViewModel::loadGroups(bool force)
 QCoro::Task<> LibraryViewModel::refreshGroups()
 {
     return m_store.refreshGroups();
+}
+
+QCoro::Task<> LibraryViewModel::retryGroups()
+{
+    if (m_sessionGate && !m_sessionGate->hasSession())
+        m_sessionGate->sessionNeeded();
+    return m_store.refreshGroups();
+}
+
+QCoro::Task<> LibraryViewModel::retryWords(QString groupID)
+{
+    if (m_sessionGate && !m_sessionGate->hasSession())
+        m_sessionGate->sessionNeeded();
+    return m_store.refreshWords(std::move(groupID));
 }
 
 QCoro::Task<> LibraryViewModel::loadWords(QString groupID, bool force)

@@ -48,6 +48,7 @@ class LibraryApiClienting;
 class LibraryCaching;
 class MobileCapturing;
 class PreviewStreaming;
+class SessionOnDemand;
 class SyncEngining;
 class UserDefaults;
 
@@ -138,6 +139,13 @@ public:
     QCoro::Task<> refreshGroups() override;
     QCoro::Task<> loadWords(QString groupID, bool force) override;
     QCoro::Task<std::optional<Holding>> findWord(QString word) override;
+    // Where the session can be missing (the China edition), what the screen's retries ask for it at
+    // once, set once by the root; it outlives the model. None: no retry asks.
+    void setSessionGate(SessionOnDemand *gate) { m_sessionGate = gate; }
+    // The screen's 重试 of the groups, or of a group's words: a missing session is asked for at once
+    // (the load then waits for that attempt), and the load runs again.
+    QCoro::Task<> retryGroups();
+    QCoro::Task<> retryWords(QString groupID);
     Q_INVOKABLE void ensureSelection(const QString &preferredID = {});
     void ensureSelection(const std::optional<QString> &preferredID) override;
     Q_INVOKABLE void selectGroup(const QString &id);
@@ -244,6 +252,7 @@ private:
     std::shared_ptr<const LexoError> m_announcedCurrentError;
 
     LibraryLiveSync m_liveSync;
+    SessionOnDemand *m_sessionGate = nullptr;
 };
 
 } // namespace lexo

@@ -229,6 +229,12 @@ Item {
                 font.pixelSize: LexoTextStyle.body.size
                 checked: root.consentChecked
                 onToggled: root.consentChecked = consentBox.checked
+
+                LexoFocusRing {
+                    objectName: "onboardingConsentFocusRing"
+                    visible: consentBox.visualFocus
+                    cornerRadius: LexoRadius.sm
+                }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -351,6 +351,52 @@ protected:
         return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
             [&path](const auto &request) { return request.path == path; }));
     }
+    // Presses the retry `button` finds three times in a row while the backend refuses sessions, once
+    // the automatic attempts wait 4 s or more: each press is followed by an anonymous request of its
+    // own (no automatic attempt set a new wait meanwhile), and the retry and the missing session's
+    // notice show again.
+    void pressRetryWhileRefused(const LogCapture &log, const std::function<QQuickItem *()> &button)
+    {
+        static const QRegularExpression waitLine(QStringLiteral("next try in (\\d+) ms"));
+        const auto lastWait = [&log] {
+            qint64 wait = 0;
+            for (QRegularExpressionMatchIterator it = waitLine.globalMatch(log.allText()); it.hasNext();)
+                wait = it.next().captured(1).toLongLong();
+            return wait;
+        };
+        ASSERT_TRUE(waitFor([&] { return lastWait() >= 4000; }, 30000));
+        const QString automatic = QStringLiteral("next try in");
+        for (int press = 0; press < 3; ++press) {
+            SCOPED_TRACE(press);
+            const int asked = anonymousRequests();
+            const int automaticWaits = log.count(automatic);
+            ASSERT_TRUE(waitFor([&] { return button() && button()->isVisible(); }, 10000));
+            loader.click(button());
+            ASSERT_TRUE(waitFor([&] { return anonymousRequests() > asked; }, 3000));
+            ASSERT_TRUE(waitFor([&] { return button() && button()->isVisible(); }, 10000));
+            EXPECT_EQ(log.count(automatic), automaticWaits) << "the request came from the press";
+            EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接")));
+        }
+    }
+    // The requests to `path` made for the account `uid`.
+    [[nodiscard]] int requestsOf(const QByteArray &path, const QString &uid) const
+    {
+        return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
+            [&](const auto &request) { return request.path == path && backend.accountOf(request) == uid; }));
+    }
+    // The server ended the session as "hello" was asked: the notice shows, the next anonymous session
+    // (the `sessions`th one plus one) comes, and "hello" is its one turn, on the server and on screen.
+    void waitForHelloInTheNextSession(const AccountModel &account, const QString &notice, qsizetype sessions)
+    {
+        ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
+        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
+        const QString next = account.uid();
+        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
+            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
+        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
+            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+    }
     // The groups the saves sent so far went to, in order.
     [[nodiscard]] QStringList mobileCaptureTargets() const
     {
@@ -1665,14 +1711,7 @@ TEST_P(ChinaJourneyTest, ARevokedRefreshTokenSignsOutWithOneNoticeAndTheTypedTex
         loader.click(item(QStringLiteral("captureInput")));
         loader.type(QStringLiteral("hello"));
         loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return showsText(notice); }, 10000));
-        ASSERT_TRUE(waitFor([&] { return account.isAnonymous(); }, 10000));
-        EXPECT_EQ(backend.anonymousAccounts().size(), sessions + 1);
-        const QString next = account.uid();
-        ASSERT_TRUE(waitFor([&] { return backend.turns(next).size() == 1; }, 10000))
-            << item(QStringLiteral("captureInput"))->property("text").toString().toStdString();
-        ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000))
-            << turnCards() << " " << shownTexts().join(u" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitForHelloInTheNextSession(account, notice, sessions));
         settle();
         const QStringList texts = shownTexts();
         EXPECT_EQ(texts.count(notice), 1) << texts.join(u" | ").toStdString();
@@ -2075,26 +2114,7 @@ TEST_P(ChinaJourneyTest, TheTutorsRetryAsksForTheSessionAtOnceAndIsAnsweredInThe
     loader.type(QStringLiteral("What does apple mean?"));
     loader.key(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("retryTurnButton")); }, 10000));
-    // The automatic attempts now wait 4 s or more: a request right after a press is the press's.
-    static const QRegularExpression waitLine(QStringLiteral("next try in (\\d+) ms"));
-    const auto lastWait = [&log] {
-        qint64 wait = 0;
-        for (QRegularExpressionMatchIterator it = waitLine.globalMatch(log.allText()); it.hasNext();)
-            wait = it.next().captured(1).toLongLong();
-        return wait;
-    };
-    ASSERT_TRUE(waitFor([&] { return lastWait() >= 4000; }, 30000));
-    const QString automatic = QStringLiteral("next try in");
-    for (int press = 0; press < 3; ++press) {
-        SCOPED_TRACE(press);
-        const int asked = anonymousRequests();
-        const int automaticWaits = log.count(automatic);
-        loader.click(item(QStringLiteral("retryTurnButton")));
-        ASSERT_TRUE(waitFor([&] { return anonymousRequests() > asked; }, 3000));
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("retryTurnButton")); }, 10000));
-        EXPECT_EQ(log.count(automatic), automaticWaits) << "the request came from the press";
-        EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接")));
-    }
+    ASSERT_NO_FATAL_FAILURE(pressRetryWhileRefused(log, [&] { return item(QStringLiteral("retryTurnButton")); }));
     backend.failNext(anonymousPath(), 503, 0);
     loader.click(item(QStringLiteral("retryTurnButton")));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
@@ -2134,6 +2154,180 @@ TEST_P(ChinaJourneyTest, ReturnPressedWhileTheSessionIsRefusedKeepsTheRecoverySh
     ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
     EXPECT_LT(sinceAnswering.elapsed(), 12000);
     ASSERT_TRUE(waitFor([&] { return turnCards() == 1 && showsText(QStringLiteral("你好")); }, 10000));
+}
+
+// China: the server ends the signed-in session right after a translation's request went out, at the
+// timeline's upload of the finished turn (a refresh it needs is refused) or while the answer still
+// streams (a visit to the library and back needs the refresh). The user is told once; the text typed
+// is neither lost nor saved on the ended account: it is translated once more, under the next session,
+// whose timeline shows it and the field is empty again. Three rounds of each.
+TEST_P(ChinaJourneyTest, ATextWhoseSessionTheServerEndsAfterItsRequestIsTranslatedOnceUnderTheNextSession)
+{
+    const QString uid = seedAccount();
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    CaptureViewModel &translate = *AppSurface(*root).capture();
+    const QString notice = QStringLiteral("登录已过期 · 请重新登录");
+    const auto translationsOfHello = [&] {
+        return std::count_if(server.requests().cbegin(), server.requests().cend(), [](const auto &request) {
+            return request.path == "/api/vocabulary/quick-translate/stream"
+                && request.queryValue(QStringLiteral("q")) == QStringLiteral("hello");
+        });
+    };
+    const struct {
+        const char *name;
+        // What needs the refresh the server refuses, once the answer's first line is on screen.
+        std::function<void()> endTheSession;
+    } roads[] = {
+        { "at the timeline upload", [&] { backend.releaseTranslations(); } },
+        { "while the answer streams",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
+                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
+            } },
+    };
+    const auto signInOpen = [&] {
+        const QObject *sheet = loader.find(QStringLiteral("cnLoginSheet"));
+        return sheet && sheet->property("opened").toBool();
+    };
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    for (const auto &road : roads) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1, round %2").arg(QString::fromLatin1(road.name)).arg(round).toStdString());
+            ASSERT_TRUE(waitFor([&] { return account.uid() == uid && turnCards() == 2; }, 10000));
+            settle();
+            const qsizetype sessions = backend.anonymousAccounts().size();
+            const qsizetype translations = translationsOfHello();
+            // The answer's end waits: its first line shows while the session is still good.
+            backend.holdTranslationEnds(true);
+            loader.click(item(QStringLiteral("captureInput")));
+            loader.type(QStringLiteral("hello"));
+            loader.key(Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return translate.state().kind() == CaptureState::Kind::streaming; }, 10000));
+            backend.holdTranslationEnds(false);
+            backend.expireTokens();
+            backend.revokeRefreshTokens();
+            ASSERT_NO_FATAL_FAILURE(road.endTheSession());
+            ASSERT_NO_FATAL_FAILURE(waitForHelloInTheNextSession(account, notice, sessions));
+            settle();
+            EXPECT_EQ(translationsOfHello(), translations + 2);
+            EXPECT_EQ(backend.turns(uid).size(), 2) << "the ended account took nothing";
+            EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QString());
+            EXPECT_FALSE(showsText(QStringLiteral("serendipity")));
+            EXPECT_EQ(shownTexts().count(notice), 1);
+            backend.releaseTranslations();
+            capture(
+                QStringLiteral("session-ended-%1-%2").arg(QString::fromLatin1(road.name).section(u' ', -1)).arg(round));
+            // The notice's sign-in brings the account back for the next round.
+            loader.click(item(QStringLiteral("toastAction")));
+            ASSERT_TRUE(waitFor(signInOpen, 10000));
+            ASSERT_NO_FATAL_FAILURE(signIn());
+            ASSERT_TRUE(waitFor([&] { return !signInOpen(); }, 10000));
+        }
+    }
+}
+
+// China, the anonymous session refused: the 重试 of 词库 and of the conversation with the developers
+// each ask for the session at once, press after press, as the tutor's does; once the backend answers
+// again, a press brings the session and the screen's load is answered in it. The second screen meets
+// the refusal again after a sign-out.
+TEST_P(ChinaJourneyTest, TheRetriesOfTheLibraryAndTheFeedbackAskForTheSessionAtOnce)
+{
+    backend.startNewSessionsWith(QStringLiteral("收集箱"), { { QStringLiteral("banana"), QStringLiteral("香蕉") } });
+    completedOnboarding();
+    const LogCapture log;
+    AccountModel *account = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        // The error panel its 重试 sits in, and the request of its load.
+        const char *panel;
+        QByteArray load;
+        std::function<bool()> answered;
+        std::function<void()> leave;
+    } retries[] = {
+        { "library", [&] { goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library); }, "groupsErrorPanel",
+            "/api/vocabulary/favorites/groups", [&] { return showsText(QStringLiteral("收集箱")); },
+            [&] { goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture); } },
+        { "conversation with the developers",
+            [&] {
+                loader.click(item(QStringLiteral("accountHelpMenu")));
+                ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("menuItem:联系开发者")); }));
+                settle();
+                loader.click(item(QStringLiteral("menuItem:联系开发者")));
+            },
+            "feedbackError", "/api/feedback/threads/me", [&] { return shows(QStringLiteral("feedbackEmpty")); },
+            [&] {
+                loader.click(item(QStringLiteral("feedbackCloseButton")));
+                ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("feedbackView")); }));
+            } },
+    };
+    for (const auto &retry : retries) {
+        SCOPED_TRACE(retry.name);
+        if (account->hasSession()) {
+            backend.failNext(anonymousPath(), 503, 100000);
+            await(account->runSignOut());
+        }
+        ASSERT_FALSE(account->hasSession());
+        ASSERT_NO_FATAL_FAILURE(retry.open());
+        const QString panel = QString::fromLatin1(retry.panel);
+        const auto button = [&] {
+            QQuickItem *shown = item(panel);
+            return shown && shown->isVisible() ? itemIn(shown, QStringLiteral("panelRetry")) : nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { return button() != nullptr; }, 10000)) << shownTexts().join(u" | ").toStdString();
+        ASSERT_NO_FATAL_FAILURE(pressRetryWhileRefused(log, button));
+        capture(QStringLiteral("retry-refused-%1").arg(QString::fromLatin1(retry.name).section(u' ', 0, 0)));
+
+        backend.failNext(anonymousPath(), 503, 0);
+        const int asked = anonymousRequests();
+        loader.click(button());
+        ASSERT_TRUE(waitFor([&] { return anonymousRequests() > asked; }, 3000)) << "the press asked";
+        ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 10000));
+        ASSERT_TRUE(waitFor(retry.answered, 10000)) << shownTexts().join(u" | ").toStdString();
+        EXPECT_GE(requestsOf(retry.load, account->uid()), 1);
+        EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接")));
+        capture(QStringLiteral("retry-answered-%1").arg(QString::fromLatin1(retry.name).section(u' ', 0, 0)));
+        ASSERT_NO_FATAL_FAILURE(retry.leave());
+    }
+}
+
+// China, started again without a stored session while the backend refuses new ones: the translate
+// screen says at once that the service cannot be reached and no sign-in is needed, as the library
+// does, in place of the first start's empty screen, and again after a visit to the library; nothing
+// needs pressing. Once the backend answers again, the session comes by itself and the notice goes.
+TEST_P(ChinaJourneyTest, AStartWithoutASessionSaysSoOnTheTranslateScreenAtOnce)
+{
+    completedOnboarding();
+    const LogCapture log;
+    AccountModel *account = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithSessionsRefused(log, account));
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        if (visit > 0) {
+            ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
+            ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
+        }
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("timelineError")); }, 10000))
+            << shownTexts().join(u" | ").toStdString();
+        settle();
+        EXPECT_TRUE(showsText(QStringLiteral("暂时无法连接"))) << shownTexts().join(u" | ").toStdString();
+        EXPECT_TRUE(showsText(QStringLiteral("不需要登录")));
+        EXPECT_FALSE(shows(QStringLiteral("captureEmptyState")));
+        EXPECT_FALSE(showsText(expiredText));
+        EXPECT_EQ(item(QStringLiteral("captureInput"))->property("text").toString(), QString());
+        capture(QStringLiteral("started-without-session-%1").arg(visit));
+    }
+    ASSERT_FALSE(account->hasSession());
+
+    backend.failNext(anonymousPath(), 503, 0);
+    ASSERT_TRUE(waitFor([&] { return account->isAnonymous(); }, 70000));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("captureEmptyState")); }, 10000))
+        << shownTexts().join(u" | ").toStdString();
+    EXPECT_FALSE(showsText(QStringLiteral("暂时无法连接")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edition, ChinaJourneyTest, ::testing::Values(Edition { "china", LexoRegion::cn }),

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace lexo::test {
 
@@ -145,8 +146,13 @@ struct BackendEmulator::State {
     QHash<QByteArray, int> answerDelays; // path → ms
     bool cutStreams = false;
     QList<QByteArray> refusals;
-    // The account of every held event stream, in the order the server holds them.
+    // The account of every held event stream, in the order the server holds them; a held translation
+    // stream stands there as `heldTranslation`.
     QStringList eventStreams;
+    static inline const QString heldTranslation = QStringLiteral("\x01translation");
+    bool holdTranslations = false;
+    // By their place among the held streams, the last line of each translation stream held.
+    QMap<int, QByteArray> heldTranslationEnds;
     // The library each new anonymous session starts with; none when the name is empty.
     QString starterName;
     QList<QPair<QString, QString>> starterWords;
@@ -287,6 +293,20 @@ struct BackendEmulator::State {
         Response r = Response::stream(pieces, streamDelay);
         if (cutStreams && !pieces.isEmpty())
             r.dropAfterBodyBytes = pieces.first().size();
+        return r;
+    }
+
+    // The lines but the last at once, the stream then held among the event streams (in the order the
+    // server holds them: written at once, it joins them now) until the test releases it.
+    Response heldUntilReleased(const QList<QJsonObject> &lines)
+    {
+        QList<QByteArray> pieces;
+        for (const QJsonObject &line : lines)
+            pieces.append(compact(line) + '\n');
+        heldTranslationEnds.insert(int(eventStreams.size()), pieces.takeLast());
+        eventStreams.append(heldTranslation);
+        Response r = Response::stream(pieces);
+        r.hold = true;
         return r;
     }
 
@@ -887,6 +907,8 @@ std::optional<LoopbackServer::Response> BackendEmulator::State::streams(const Re
             }
         }
         lines.append({ { "type", "done" }, { "result", result } });
+        if (holdTranslations)
+            return heldUntilReleased(lines);
         return ndjson(lines);
     }
     if (path == "/api/vocabulary/preview/stream") {
@@ -926,12 +948,19 @@ BackendEmulator::BackendEmulator(LoopbackServer &server)
     m_heartbeat.setInterval(20000);
     QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
         qsizetype streams = 0;
+        QSet<int> held;
         {
             QMutexLocker lock(&m_state->mutex);
             streams = m_state->eventStreams.size();
+            for (qsizetype i = 0; i < streams; ++i) {
+                if (m_state->eventStreams.at(i) == State::heldTranslation)
+                    held.insert(int(i));
+            }
         }
-        for (qsizetype i = 0; i < streams; ++i)
-            m_server.write(": ping\n\n", int(i));
+        for (qsizetype i = 0; i < streams; ++i) {
+            if (!held.contains(int(i)))
+                m_server.write(": ping\n\n", int(i));
+        }
     });
     m_heartbeat.start();
 }
@@ -1058,6 +1087,25 @@ void BackendEmulator::setAnswerDelay(const QByteArray &path, int ms)
         m_state->answerDelays.remove(path);
 }
 
+void BackendEmulator::holdTranslationEnds(bool hold)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->holdTranslations = hold;
+}
+
+void BackendEmulator::releaseTranslations()
+{
+    QMap<int, QByteArray> ends;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        ends = std::exchange(m_state->heldTranslationEnds, {});
+    }
+    for (auto end = ends.cbegin(); end != ends.cend(); ++end) {
+        m_server.write(end.value(), end.key());
+        m_server.finish(end.key());
+    }
+}
+
 LoopbackServer::Response BackendEmulator::answer(const LoopbackServer::Request &request)
 {
     return m_state->answer(request);
@@ -1111,7 +1159,7 @@ QStringList BackendEmulator::openEventStreams() const
     const QList<bool> open = m_server.heldStreamsOpen();
     QStringList openAccounts;
     for (qsizetype i = 0; i < accounts.size() && i < open.size(); ++i) {
-        if (open.at(i))
+        if (open.at(i) && accounts.at(i) != State::heldTranslation)
             openAccounts.append(accounts.at(i));
     }
     return openAccounts;

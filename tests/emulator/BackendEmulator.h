@@ -23,8 +23,8 @@ namespace lexo::test {
 //
 // Each account keeps its own data; a token names its account and expires by switch. Switches make
 // the next requests to a path fail with a status, expire every token issued so far, revoke every
-// refresh token issued so far, slow streams down or cut them off. The handler runs on the server's
-// thread; every member here may be called from any thread.
+// refresh token issued so far, slow streams down, cut them off or hold their last line. The handler
+// runs on the server's thread; every member here may be called from any thread.
 class BackendEmulator {
 public:
     // The one code every e-mail and SMS code check accepts.
@@ -59,6 +59,11 @@ public:
     void setCutStreams(bool cut); // translation and preview streams break off after their first line
     // Requests to `path` do their work at once but are answered `ms` later (0: at once again).
     void setAnswerDelay(const QByteArray &path, int ms);
+    // Translation streams answered from now on write all but their last line (the answer's end) at
+    // once and wait for releaseTranslations(); false: they run to their end again.
+    void holdTranslationEnds(bool hold);
+    // Ends every translation stream held so far with its last line.
+    void releaseTranslations();
 
     // The emulator's answer, for a test that answers some requests itself and hands it the rest.
     [[nodiscard]] LoopbackServer::Response answer(const LoopbackServer::Request &request);

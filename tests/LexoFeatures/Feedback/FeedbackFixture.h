@@ -7,6 +7,7 @@
 
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeSessionGate.h"
 #include "support/fakes/IdentityFakes.h"
 
 #include <QJsonArray>
@@ -183,7 +184,9 @@ struct FeedbackHarness {
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
     TrackedFeedback tracked { service };
     FakeCrashReporter reporter;
-    FeedbackViewModel model { tracked, reporter };
+    // A session is there: nothing is asked of it.
+    FakeSessionGate session { true };
+    FeedbackViewModel model { tracked, session, reporter };
 
     [[nodiscard]] int requestsTo(const QByteArray &path) const
     {

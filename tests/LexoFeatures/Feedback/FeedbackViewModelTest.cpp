@@ -196,7 +196,8 @@ TEST(FeedbackViewModelForeignErrorTest, AForeignFailureIsTheSyncErrorWithItsText
 {
     ForeignFailureFeedback service;
     test::FakeCrashReporter reporter;
-    FeedbackViewModel model(service, reporter);
+    test::FakeSessionGate session { true };
+    FeedbackViewModel model(service, session, reporter);
     test::await(model.runLoad());
     ASSERT_TRUE(model.hasError());
     EXPECT_EQ(model.lastErrorState().code, QStringLiteral("sync.unknown"));

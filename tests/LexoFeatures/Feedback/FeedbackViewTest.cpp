@@ -44,7 +44,7 @@ public:
 // and a second model whose loads are given up on.
 struct FeedbackViewParts : test::FeedbackHarness {
     CancelledFeedback cancelled;
-    FeedbackViewModel failing { cancelled, reporter };
+    FeedbackViewModel failing { cancelled, session, reporter };
 };
 
 class FeedbackViewTest : public FeedbackViewParts, public test::DesignSystemQmlTest {

@@ -487,6 +487,67 @@ TEST_F(LibraryViewTest, TheSingleChipsMenuDrawsEveryEntryWithItsIconInLine)
     ASSERT_TRUE(loader.waitForProperty(menu, "visible", false));
 }
 
+// The only group's chip carries a ▾ that the keyboard reaches: Tab comes to it after the chip, Return
+// opens the group's menu, and its rename and delete are chosen with the arrows and Return, again
+// and again.
+TEST_F(LibraryViewTest, TheSingleChipsMenuIsReachedByTheKeyboard)
+{
+    h.api.groups = { viewInbox, viewDaily };
+    ASSERT_NE(show(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return shows("singleGroupChip"); }));
+    render();
+    QQuickItem *menu = item("singleGroupMenuButton");
+    ASSERT_NE(menu, nullptr);
+    QQuickItem *chip = item("singleGroupChip");
+    // The ▾ is drawn at the chip's end, where the button lies.
+    EXPECT_EQ(chip->property("trailingSymbol").toString(), QStringLiteral("chevron.down"));
+    const QRectF button = menu->mapRectToItem(chip, QRectF(0, 0, menu->width(), menu->height()));
+    EXPECT_NEAR(button.right(), chip->width(), 0.5);
+    EXPECT_TRUE(QRectF(0, 0, chip->width(), chip->height()).contains(button));
+    auto *trigger = menu->findChild<QQuickItem *>(QStringLiteral("menuTrigger"));
+    ASSERT_NE(trigger, nullptr);
+    const auto tabTo = [&](QQuickItem *target) {
+        for (int step = 0; step < 12 && !target->hasActiveFocus(); ++step)
+            loader.key(Qt::Key_Tab);
+        return target->hasActiveFocus();
+    };
+    ASSERT_TRUE(tabTo(chip));
+    loader.key(Qt::Key_Tab);
+    EXPECT_TRUE(trigger->hasActiveFocus()) << "the ▾ follows its chip";
+    const struct {
+        const char *entry;
+        const char *opens;
+        // What cancels it.
+        const char *cancel;
+    } choices[] = { { "common.rename", "renameSheet", "renameSheet:cancel" },
+        { "common.deleteGroupEllipsis", "deleteGroupAlert", "deleteGroupAlert:取消" } };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &choice : choices) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, round %2").arg(QString::fromLatin1(choice.entry)).arg(round).toStdString());
+            ASSERT_TRUE(tabTo(trigger));
+            loader.key(Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return menu->property("isPresented").toBool(); }));
+            render();
+            if (round == 0)
+                capture(QStringLiteral("singleChipMenuByKeys-%1").arg(QString::fromLatin1(choice.opens)));
+            const QString title = LexoTexts::string(QString::fromLatin1(choice.entry));
+            for (int step = 0; step < 6 && menu->property("highlighted").toString() != title; ++step)
+                loader.key(Qt::Key_Down);
+            ASSERT_EQ(menu->property("highlighted").toString(), title);
+            loader.key(Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return shows(choice.opens); })) << choice.opens;
+            EXPECT_FALSE(menu->property("isPresented").toBool());
+            render();
+            ASSERT_NE(loader.find<QQuickItem>(QString::fromUtf8(choice.cancel)), nullptr) << choice.cancel;
+            loader.click(loader.find<QQuickItem>(QString::fromUtf8(choice.cancel)));
+            ASSERT_TRUE(waitFor([&] { return !shows(choice.opens); })) << choice.opens;
+            render();
+        }
+    }
+    EXPECT_EQ(h.api.calls.count("deleteGroup:g-daily"), 0);
+}
+
 // Deleting a word counts it out of its group's chip at once, and the count stays what the server
 // says.
 TEST_F(LibraryViewTest, TheChipCountFollowsADeletedWord)

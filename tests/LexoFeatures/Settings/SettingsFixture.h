@@ -10,6 +10,7 @@
 
 #include "support/fakes/FakeAudioPlayback.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
+#include "support/fakes/FakeSessionGate.h"
 
 #include <memory>
 
@@ -31,7 +32,8 @@ struct SettingsParts : AccountPageServices {
     FeedbackCenter toasts { clock };
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel feedback { feedbackService, reporter };
+    test::FakeSessionGate feedbackSession { true };
+    FeedbackViewModel feedback { feedbackService, feedbackSession, reporter };
     AppRouter router { defaults };
     std::unique_ptr<SettingsRootState> state;
 

@@ -131,5 +131,35 @@ TEST_F(OnboardingViewTest, TheKeyboardAloneWalksThroughBothPages)
     EXPECT_EQ(completed.count(), 1);
 }
 
+// The consent box shows the keyboard's focus ring when Tab brings the focus back to it, and none once
+// the focus moved on, three times in a row.
+TEST_F(OnboardingViewTest, TheConsentBoxShowsTheFocusRingUnderTab)
+{
+    QQuickItem *view = show(true);
+    ASSERT_TRUE(view);
+    settle();
+    loader.key(Qt::Key_Return);
+    settle();
+    auto *box = loader.find<QQuickItem>(QStringLiteral("onboardingConsent"));
+    auto *ring = loader.find<QQuickItem>(QStringLiteral("onboardingConsentFocusRing"));
+    ASSERT_TRUE(box && ring);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        loader.key(Qt::Key_Tab);
+        settle();
+        EXPECT_FALSE(ring->isVisible());
+        loader.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        settle();
+        ASSERT_TRUE(box->hasActiveFocus());
+        EXPECT_TRUE(ring->isVisible());
+        // The ring stands around the box, inside the page.
+        const QRectF shown = ring->mapRectToItem(view, QRectF(0, 0, ring->width(), ring->height()));
+        EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(shown));
+        EXPECT_GT(ring->width(), box->width());
+        if (round == 0)
+            loader.capture(QStringLiteral("consentFocusRing"));
+    }
+}
+
 } // namespace
 } // namespace lexo

@@ -10,6 +10,7 @@
 
 #include "LexoDesignSystem/tokens/RootOwnedSingleton.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeSessionGate.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -136,7 +137,8 @@ struct SidebarAccountRowServices : test::AccountPageServices {
     LexoUpdater updater { updaterConfig, [](const QUrl &) { return true; } };
     FeedbackService feedbackService { api,
         FeedbackService::Metadata::make(QStringLiteral("1.0.0"), QStringLiteral("zh_CN"), LexoRegion::intl) };
-    FeedbackViewModel feedback { feedbackService, reporter };
+    test::FakeSessionGate feedbackSession { true };
+    FeedbackViewModel feedback { feedbackService, feedbackSession, reporter };
     std::unique_ptr<AppScreen> settingsScreen;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShellWindowController> shell;
