@@ -23,6 +23,7 @@ PcmPlaying *LoadedSoundOutput::output()
         return nullptr;
     m_output = devices->makeOutput();
     m_output->setVolume(m_volume);
+    connect(m_output.get(), &PcmPlaying::started, this, &PcmPlaying::started);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
     return m_output.get();
