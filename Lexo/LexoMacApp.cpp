@@ -341,17 +341,12 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureView = std::make_unique<CaptureView>(*m_captureViewModel, *m_libraryViewModel, *m_voiceCapture,
         m_audioSettingsSync.get(), nullptr, nullptr, *m_reviewPrompt, m_playback, m_defaults, *m_sentry, m_clock);
     m_captureView->setIdentity(identitySession());
-    // A machine without sound: each screen says so once per run, the first time one of its
-    // pronunciations stays silent, whichever screen was told before.
-    // The practice screen tells its drills' own (PracticeScreenEntry).
-    connect(&m_playback, &AudioPlaybackService::outputDeviceMissing, this, [this] {
+    // A pronunciation that stays silent is told on the screen on show, every time, one notice
+    // standing at a time. The practice screen tells its drills' own (PracticeScreenEntry).
+    connect(&m_playback, &AudioPlaybackService::outputFailed, this, [this](AudioError::Kind reason) {
         if (m_router->selectedSidebar() == AppSidebar::practice)
             return;
-        FeedbackCenter &toasts = toastsOnShow();
-        if (m_toldNoSoundOutput.contains(&toasts))
-            return;
-        m_toldNoSoundOutput.insert(&toasts);
-        toasts.error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+        toastsOnShow().standingError(AudioPlaybackService::noticeOf(reason), LexoIcon::volume);
     });
 }
 

@@ -14,7 +14,6 @@
 #include <QCoro/QCoroTask>
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -233,8 +232,6 @@ private:
     std::unique_ptr<FeedbackCenter> m_captureFeedbackCenter;
     // The settings pages' toasts, built here since the application tells things on them too.
     std::unique_ptr<FeedbackCenter> m_settingsFeedbackCenter;
-    // The toasts that said this run that no sound output is there.
-    QSet<const FeedbackCenter *> m_toldNoSoundOutput;
     std::unique_ptr<CaptureViewModel> m_captureViewModel;
     // The timeline's "in the library" tags over the library's word lists.
     std::unique_ptr<CaptureLibraryPresence> m_captureLibraryPresence;

@@ -8,12 +8,17 @@ namespace lexo {
 // output that cannot start says nothing about the file (a machine without sound, a busy device).
 class AudioError final : public TabledErrorFamily<AudioError> {
 public:
-    enum class Kind { decodeFailed, outputUnavailable, noOutputDevice };
+    enum class Kind { decodeFailed, outputUnavailable, noOutputDevice, serverNotResponding };
 
     [[nodiscard]] static AudioError decodeFailed(QString detail);
     [[nodiscard]] static AudioError outputUnavailable(QString detail);
     // The machine has no sound output at all (no default device, or no library to reach one).
     [[nodiscard]] static AudioError noOutputDevice(QString detail = QStringLiteral("no audio output device"));
+    // A sound server is there but did not answer in time (held up, or hung).
+    [[nodiscard]] static AudioError serverNotResponding(
+        QString detail = QStringLiteral("the sound server did not answer in time"));
+    // The case of `kind`, for a failure an output reported by its kind.
+    [[nodiscard]] static AudioError ofKind(Kind kind, QString detail);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString &detail() const { return m_detail; }

@@ -25,6 +25,7 @@ PcmPlaying *LoadedSoundOutput::output()
     m_output->setVolume(m_volume);
     if (m_bufferLength)
         m_output->setBufferLength(*m_bufferLength);
+    connect(m_output.get(), &PcmPlaying::started, this, &PcmPlaying::started);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
     return m_output.get();

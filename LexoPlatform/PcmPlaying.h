@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/PcmBuffer.h"
 
 #include <QObject>
@@ -16,8 +17,10 @@ public:
 
     // Keeps `clip` for later plays; whatever sounded stops without a playedBack.
     virtual void load(PcmBuffer clip) = 0;
-    // Plays the loaded clip from its first frame; a clip still sounding restarts. Throws
-    // AudioError::outputUnavailable when no output device can take it.
+    // Plays the loaded clip from its first frame; a clip still sounding restarts. Returns at once,
+    // without waiting for the output: `started` follows once the output took the clip, or
+    // `playbackFailed` once it could not. Throws an AudioError when the output is known to be unable
+    // to take it now (no clip, no sound server, a server that did not answer a play before).
     virtual void playFromStart() = 0;
     // Silences at once; no playedBack follows for what was sounding.
     virtual void stop() = 0;
@@ -46,12 +49,17 @@ public:
     static constexpr std::chrono::milliseconds listeningBufferLength { 2000 };
 
 Q_SIGNALS:
+    // The clip started by the last playFromStart began to play: the output took it. Always after
+    // playFromStart returned.
+    void started();
     // The clip started by the last playFromStart, or one appended after it, has been played to its end:
     // the server took its last frame. One for each clip, in order.
     void playedBack();
-    // The clip started by the last playFromStart stopped before its end: the sound server went away,
-    // or took nothing more for longer than the clip lasts. Nothing more of it will be heard.
-    void playbackFailed();
+    // The clip started by the last playFromStart stopped before its end, or never started: the sound
+    // server went away or was not there (noOutputDevice), did not answer in time
+    // (serverNotResponding), or took nothing more for longer than the clip lasts (outputUnavailable).
+    // Nothing more of it will be heard.
+    void playbackFailed(lexo::AudioError::Kind reason = lexo::AudioError::Kind::outputUnavailable);
 };
 
 } // namespace lexo

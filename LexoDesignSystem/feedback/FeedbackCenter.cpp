@@ -103,6 +103,23 @@ void FeedbackCenter::error(const QString &message, LexoIcon::Icon icon)
     toast(message, icon, LexoColor::danger(), FeedbackTone::error);
 }
 
+void FeedbackCenter::standingError(const QString &message, LexoIcon::Icon icon)
+{
+    for (const Feedback &entry : std::as_const(m_active)) {
+        if (entry.message != message || entry.tone != FeedbackTone::error || entry.level != FeedbackLevel::toast
+            || entry.sticky)
+            continue;
+        const std::optional<std::chrono::milliseconds> delay
+            = entry.duration ? entry.duration : autoDismissDuration(entry.level);
+        if (const auto task = m_dismissTasks.take(entry.id))
+            *task = true;
+        if (delay)
+            startTimer(entry.id, *delay);
+        return;
+    }
+    error(message, icon);
+}
+
 void FeedbackCenter::presentInline(
     const QString &message, LexoIcon::Icon icon, const std::optional<QString> &replaceKey)
 {

@@ -47,6 +47,9 @@ public:
     void toast(const QString &message, LexoIcon::Icon icon, const QColor &iconColor, FeedbackTone tone);
     void success(const QString &message, LexoIcon::Icon icon);
     void error(const QString &message, LexoIcon::Icon icon);
+    // An error toast told as often as it happens but shown once: while a toast of the same message
+    // stands, that one stays and its time on screen begins anew instead of a second joining it.
+    void standingError(const QString &message, LexoIcon::Icon icon);
     void presentInline(
         const QString &message, LexoIcon::Icon icon, const std::optional<QString> &replaceKey = std::nullopt);
     // A sticky undo offer ("撤销"); the caller dismisses it by the id when its undo window closes.

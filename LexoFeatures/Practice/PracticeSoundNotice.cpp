@@ -3,7 +3,6 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Shell/AppRouter.h"
-#include "LexoPlatform/AudioError.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 
 namespace lexo {
@@ -12,10 +11,10 @@ PracticeSoundNotice::PracticeSoundNotice(AudioPlaybackService &playback, const A
     : m_router(router)
     , m_toasts(toasts)
 {
-    connect(&playback, &AudioPlaybackService::outputDeviceMissing, this, &PracticeSoundNotice::tell);
+    connect(&playback, &AudioPlaybackService::outputFailed, this, &PracticeSoundNotice::tell);
 }
 
-void PracticeSoundNotice::tell()
+void PracticeSoundNotice::tell(AudioError::Kind reason)
 {
     if (m_router.selectedSidebar() != AppSidebar::practice)
         return;
@@ -31,10 +30,8 @@ void PracticeSoundNotice::tell()
         toasts = &m_toasts.listening;
         break;
     }
-    if (!toasts || m_told.contains(toasts))
-        return;
-    m_told.insert(toasts);
-    toasts->error(AudioError::noOutputDevice().userMessage(), LexoIcon::volume);
+    if (toasts)
+        toasts->standingError(AudioPlaybackService::noticeOf(reason), LexoIcon::volume);
 }
 
 } // namespace lexo

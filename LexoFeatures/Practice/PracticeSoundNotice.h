@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
+
 #include <QObject>
-#include <QSet>
 
 namespace lexo {
 
@@ -11,8 +12,8 @@ class FeedbackCenter;
 
 // Tells the practice screen's drill shown that a pronunciation could not sound (the typing drill's
 // speaker and its shortcut, the spelling drill's words and replays, the listening drill's panel):
-// 没有可用的音频输出设备 among that drill's own toasts, once per drill and run; nothing while another
-// screen is shown, which the application tells itself.
+// 没有可用的音频输出设备 (or 声音服务没有响应) among that drill's own toasts, every time, one notice
+// standing at a time; nothing while another screen is shown, which the application tells itself.
 class PracticeSoundNotice final : public QObject {
     Q_OBJECT
 public:
@@ -25,12 +26,10 @@ public:
     PracticeSoundNotice(AudioPlaybackService &playback, const AppRouter &router, Toasts toasts);
 
 private:
-    void tell();
+    void tell(AudioError::Kind reason);
 
     const AppRouter &m_router;
     const Toasts m_toasts;
-    // The drills' toasts that said it already.
-    QSet<const FeedbackCenter *> m_told;
 };
 
 } // namespace lexo

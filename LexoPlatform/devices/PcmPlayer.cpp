@@ -33,13 +33,22 @@ PcmPlayer::PcmPlayer(QObject *parent)
         const PulseConnection::Lock lock(*m_connection);
         dropLingering();
     });
+    m_startDeadline.setSingleShot(true);
+    m_startDeadline.setInterval(PulseConnection::patience);
+    connect(&m_startDeadline, &QTimer::timeout, this, &PcmPlayer::onStartOverdue);
     m_clock.start();
+    const PulseConnection::Lock lock(*m_connection);
+    m_connection->listen(this, [this] {
+        // On libpulse's thread: the news goes to the player's.
+        QMetaObject::invokeMethod(this, &PcmPlayer::onConnectionChanged, Qt::QueuedConnection);
+    });
 }
 
 PcmPlayer::~PcmPlayer()
 {
     stop();
     const PulseConnection::Lock lock(*m_connection);
+    m_connection->forget(this);
     dropStream();
     dropLingering();
 }
@@ -48,7 +57,7 @@ bool PcmPlayer::outputAvailable()
 {
     const std::shared_ptr<PulseConnection> connection = PulseConnection::shared();
     const PulseConnection::Lock lock(*connection);
-    return connection->connectedContext() != nullptr;
+    return connection->waitUntilSettled() == PulseConnection::Reach::ready;
 }
 
 std::unique_ptr<PcmPlaying> PcmPlayer::createIfAvailable()
@@ -71,32 +80,6 @@ void PcmPlayer::playFromStart()
     if (m_clip.empty() || !pa_sample_spec_valid(&m_spec))
         throw AudioError::outputUnavailable(QStringLiteral("no clip loaded"));
     const PulseConnection::Lock lock(*m_connection);
-    // A server that just went away can still look connected until its loop hears of it: a stream that
-    // fails on a connection no longer ready is tried once more on a fresh one, so the press reports the
-    // missing server (or plays, where a new server already answers) rather than a refused stream.
-    for (int attempt = 1;; ++attempt) {
-        pa_context *context = m_connection->connectedContext();
-        if (!context)
-            throw AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_connection->errorString());
-        const std::optional<QString> refusal = startStream(context);
-        if (!refusal)
-            break;
-        if (pa_context_get_state(context) == PA_CONTEXT_READY || attempt == 2)
-            throw AudioError::outputUnavailable(*refusal);
-    }
-    // Only now: what the stream passed through while it started is no news of this clip.
-    m_active = true;
-    const auto clipLength = std::chrono::milliseconds(qint64(m_clip.size()) * 1000 / m_spec.channels / m_spec.rate);
-    m_stallWatch.emplace(clipLength, elapsed());
-    m_progressTimer.start();
-    scheduleEndCheck(m_clips.front().start);
-}
-
-std::optional<QString> PcmPlayer::startStream(pa_context *context)
-{
-    pa_stream *stream = pa_stream_new(context, "Lexo", &m_spec, nullptr);
-    if (!stream)
-        return QStringLiteral("the sound server refused a stream");
     ++m_play;
     m_feed = Feed {};
     m_feed.volume = float(m_volume);
@@ -104,8 +87,47 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     m_clips.clear();
     m_queuedBytes = 0;
     m_lastReadIndex = -1;
-    m_stream = stream;
+    m_retried = false;
     queueClip(m_clip, 0);
+    if (const std::optional<AudioError> refused = startWhenReachable()) {
+        dropStream();
+        throw *refused;
+    }
+    m_active = true;
+    m_startDeadline.start();
+}
+
+std::optional<AudioError> PcmPlayer::startWhenReachable()
+{
+    switch (m_connection->reach()) {
+    case PulseConnection::Reach::connecting:
+        return std::nullopt;
+    case PulseConnection::Reach::silent:
+        return AudioError::serverNotResponding();
+    case PulseConnection::Reach::none:
+        return AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_connection->errorString());
+    case PulseConnection::Reach::ready:
+        break;
+    }
+    pa_context *context = m_connection->context();
+    const std::optional<QString> refusal = openStream(context);
+    if (!refusal)
+        return std::nullopt;
+    // A server that just went away can still look connected until its loop hears of it: a stream
+    // refused on a connection no longer ready is tried once more on a fresh one.
+    if (pa_context_get_state(context) != PA_CONTEXT_READY && !m_retried) {
+        m_retried = true;
+        return startWhenReachable();
+    }
+    return AudioError::outputUnavailable(*refusal);
+}
+
+std::optional<QString> PcmPlayer::openStream(pa_context *context)
+{
+    pa_stream *stream = pa_stream_new(context, "Lexo", &m_spec, nullptr);
+    if (!stream)
+        return QStringLiteral("the sound server refused a stream");
+    m_stream = stream;
     pa_stream_set_state_callback(stream, onStreamState, this);
     pa_stream_set_write_callback(stream, onWritable, this);
     const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(m_bufferLength.count()) * 1000, &m_spec));
@@ -113,13 +135,73 @@ std::optional<QString> PcmPlayer::startStream(pa_context *context)
     const pa_buffer_attr buffer { quint32(-1), bufferBytes, startBytes, quint32(-1), quint32(-1) };
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
         | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
-    if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0
-        || !m_connection->waitUntilReady(stream)) {
-        const QString reason = m_connection->errorString();
-        dropStream();
+    if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        const QString reason = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+        closeStream();
         return QStringLiteral("the sound stream did not start: ") + reason;
     }
     return std::nullopt;
+}
+
+void PcmPlayer::onConnectionChanged()
+{
+    // Only a play still waiting for the connection (no stream yet) takes the news.
+    if (!m_active || m_started)
+        return;
+    std::optional<AudioError> refused;
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        if (m_stream)
+            return;
+        refused = startWhenReachable();
+    }
+    if (refused)
+        failClip(m_play, refused->kind(), refused->detail());
+}
+
+void PcmPlayer::onStreamReady(quint64 play)
+{
+    if (!m_active || play != m_play || m_started)
+        return;
+    m_started = true;
+    m_startDeadline.stop();
+    const auto clipLength = std::chrono::milliseconds(qint64(m_clip.size()) * 1000 / m_spec.channels / m_spec.rate);
+    m_stallWatch.emplace(clipLength, elapsed());
+    m_progressTimer.start();
+    scheduleEndCheck(m_clips.empty() ? 0 : m_clips.front().start);
+    Q_EMIT started();
+}
+
+void PcmPlayer::onStreamFailed(quint64 play, const QString &reason, bool connectionLost)
+{
+    if (!m_active || play != m_play)
+        return;
+    if (!m_started && connectionLost && !m_retried) {
+        // The stream was asked for on a connection that was going: once more on a fresh one.
+        m_retried = true;
+        std::optional<AudioError> refused;
+        {
+            const PulseConnection::Lock lock(*m_connection);
+            closeStream();
+            refused = startWhenReachable();
+        }
+        if (refused)
+            failClip(play, refused->kind(), refused->detail());
+        return;
+    }
+    failClip(play, connectionLost ? AudioError::Kind::noOutputDevice : AudioError::Kind::outputUnavailable, reason);
+}
+
+void PcmPlayer::onStartOverdue()
+{
+    if (!m_active || m_started)
+        return;
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        m_connection->markSilent();
+    }
+    failClip(m_play, AudioError::Kind::serverNotResponding,
+        QStringLiteral("the sound server made no stream ready within %1 ms").arg(PulseConnection::patience.count()));
 }
 
 void PcmPlayer::queueClip(std::vector<float> samples, qint64 silentFrames)
@@ -164,9 +246,8 @@ bool PcmPlayer::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBef
     if (!m_active || clip.frameCount() == 0 || clip.sampleRate != int(m_spec.rate)
         || clip.channels != int(m_spec.channels))
         return false;
+    // Also while the stream is still being made: it takes the whole feed once ready.
     const PulseConnection::Lock lock(*m_connection);
-    if (!m_stream)
-        return false;
     const qint64 silentFrames = std::max<qint64>(0, pauseBefore.count()) * m_spec.rate / 1000;
     queueClip(std::vector<float>(clip.samples.cbegin(), clip.samples.cend()), silentFrames);
     return true;
@@ -180,6 +261,8 @@ qint64 PcmPlayer::bytesOf(qint64 frames) const
 void PcmPlayer::stop()
 {
     m_active = false;
+    m_started = false;
+    m_startDeadline.stop();
     m_progressTimer.stop();
     m_endCheck.stop();
     m_stallWatch.reset();
@@ -189,6 +272,7 @@ void PcmPlayer::stop()
         // a while later. A new stream, not this one, takes the next play: data sent to a stream that
         // ran dry replaces what the sink already mixed, and its first milliseconds were lost.
         dropLingering();
+        PulseConnection::cancel(m_readIndexQuestion);
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         m_lingeringStream = std::exchange(m_stream, nullptr);
@@ -225,13 +309,22 @@ double PcmPlayer::playedSeconds() const
 void PcmPlayer::onStreamState(pa_stream *stream, void *player)
 {
     auto *self = static_cast<PcmPlayer *>(player);
-    self->m_connection->wake();
-    if (stream != self->m_stream || PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+    if (stream != self->m_stream)
         return;
     const quint64 play = self->m_play;
-    const int error = pa_context_errno(pa_stream_get_context(stream));
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        QMetaObject::invokeMethod(
+            self, [self, play] { self->onStreamReady(play); }, Qt::QueuedConnection);
+        return;
+    }
+    if (PA_STREAM_IS_GOOD(state))
+        return;
+    pa_context *context = pa_stream_get_context(stream);
+    const QString reason = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+    const bool connectionLost = pa_context_get_state(context) != PA_CONTEXT_READY;
     QMetaObject::invokeMethod(
-        self, [self, play, error] { self->failClip(play, QString::fromUtf8(pa_strerror(error))); },
+        self, [self, play, reason, connectionLost] { self->onStreamFailed(play, reason, connectionLost); },
         Qt::QueuedConnection);
 }
 
@@ -288,17 +381,22 @@ void PcmPlayer::scheduleEndCheck(qint64 readIndex)
 void PcmPlayer::askReadIndex()
 {
     const PulseConnection::Lock lock(*m_connection);
-    if (!m_stream)
-        return;
-    if (pa_operation *question = pa_stream_update_timing_info(m_stream, onTiming, this))
-        pa_operation_unref(question);
-    else
+    if (!m_stream || m_readIndexQuestion)
+        return; // a question still out brings the next check with its answer
+    // Kept until answered, and cancelled with the stream: libpulse must not call back into a player
+    // that dropped its stream (or is gone).
+    m_readIndexQuestion = pa_stream_update_timing_info(m_stream, onTiming, this);
+    if (!m_readIndexQuestion)
         m_endCheck.start(endCheckRetry); // too many questions out: asked again a little later
 }
 
 void PcmPlayer::onTiming(pa_stream *stream, int success, void *player)
 {
     auto *self = static_cast<PcmPlayer *>(player);
+    if (self->m_readIndexQuestion) {
+        pa_operation_unref(self->m_readIndexQuestion);
+        self->m_readIndexQuestion = nullptr;
+    }
     if (stream != self->m_stream)
         return;
     const quint64 play = self->m_play;
@@ -359,10 +457,10 @@ void PcmPlayer::readProgress()
         taken = m_feed.writtenBytes;
     }
     if (m_stallWatch->stalled(taken, elapsed()))
-        failClip(m_play, QStringLiteral("the sound server took nothing more"));
+        failClip(m_play, AudioError::Kind::outputUnavailable, QStringLiteral("the sound server took nothing more"));
 }
 
-void PcmPlayer::failClip(quint64 play, const QString &reason)
+void PcmPlayer::failClip(quint64 play, AudioError::Kind kind, const QString &reason)
 {
     if (!m_active || play != m_play)
         return;
@@ -372,7 +470,7 @@ void PcmPlayer::failClip(quint64 play, const QString &reason)
         const PulseConnection::Lock lock(*m_connection);
         dropStream();
     }
-    Q_EMIT playbackFailed();
+    Q_EMIT playbackFailed(kind);
 }
 
 bool PcmPlayer::streamIdle() const
@@ -392,6 +490,13 @@ void PcmPlayer::dropLingering()
 void PcmPlayer::dropStream()
 {
     m_clips.clear();
+    m_feed.segments.clear();
+    closeStream();
+}
+
+void PcmPlayer::closeStream()
+{
+    PulseConnection::cancel(m_readIndexQuestion);
     if (!m_stream)
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -399,7 +504,6 @@ void PcmPlayer::dropStream()
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;
-    m_feed.segments.clear();
 }
 
 std::chrono::milliseconds PcmPlayer::elapsed() const

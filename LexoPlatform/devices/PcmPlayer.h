@@ -24,22 +24,26 @@ class PulseConnection;
 
 // PcmPlaying on the sound server's default output through libpulse (PulseConnection): a play and the
 // clips appended to it are one playback stream, fed from memory on libpulse's thread as the server asks
-// for data, each clip and each pause (silence) a segment written right after the one before. A clip
-// ends once the server's read index (asked of the server, not estimated) has passed its last frame;
-// a play fails when the stream or the connection fails (the server went away) or the server takes
-// nothing more (PlaybackStallWatch). A stream whose clips have all been taken stays open for a while
-// (`lingering`), so that what the sink still holds of its last clip is heard whole rather than cut by
-// the stream's removal; each play starts a stream of its own. A play that finds the connection lost
-// connects again first. A voice asked for a longer buffer (a listening round) lets the server wake less
-// often; the sink then mixes further ahead, so its clips end once the sink has played them, not once
-// the server has read them.
+// for data, each clip and each pause (silence) a segment written right after the one before. Nothing
+// waits for the server: a play starts its stream (connecting first where the connection was lost) and
+// returns, and the stream's readiness or failure comes back queued to the player's thread as
+// `started` or `playbackFailed`. A stream the server has not made ready within the connection's
+// patience fails as a server that does not answer, and the connection then refuses plays at once
+// until the server answers again. A clip ends once the server's read index (asked of the server, not
+// estimated) has passed its last frame; a play fails when the stream or the connection fails (the
+// server went away) or the server takes nothing more (PlaybackStallWatch). A stream whose clips have
+// all been taken stays open for a while (`lingering`), so that what the sink still holds of its last
+// clip is heard whole rather than cut by the stream's removal; each play starts a stream of its own. A voice asked for a longer buffer (a listening round) lets the
+// server wake less often; the sink then mixes further ahead, so its clips end once the sink has played
+// them, not once the server has read them.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:
     explicit PcmPlayer(QObject *parent = nullptr);
     ~PcmPlayer() override;
 
-    // Whether a sound server answers now.
+    // Whether a sound server answers now; waits for it up to the connection's patience (tests and
+    // tools only, never the GUI thread).
     [[nodiscard]] static bool outputAvailable();
     // A player when a sound server answers, none otherwise.
     [[nodiscard]] static std::unique_ptr<PcmPlaying> createIfAvailable();
@@ -87,6 +91,14 @@ private:
         bool endsWhenHeard = false;
     };
 
+    // Starts the play's stream where the connection is ready; waits for it while it connects (its
+    // outcome comes to onConnectionChanged); what refuses the play at once otherwise. Under the
+    // connection's lock.
+    std::optional<AudioError> startWhenReachable();
+    void onConnectionChanged();
+    void onStreamReady(quint64 play);
+    void onStreamFailed(quint64 play, const QString &reason, bool connectionLost);
+    void onStartOverdue();
     static void onStreamState(pa_stream *stream, void *player);
     static void onWritable(pa_stream *stream, size_t bytes, void *player);
     static void onTiming(pa_stream *stream, int success, void *player);
@@ -105,10 +117,13 @@ private:
     // Queues `samples` after `silentFrames` of silence; under the connection's lock.
     void queueClip(std::vector<float> samples, qint64 silentFrames);
     [[nodiscard]] qint64 bytesOf(qint64 frames) const;
-    void failClip(quint64 play, const QString &reason);
-    // Opens and starts a stream of the loaded clip on `context`; what refused it, or nothing once it runs.
-    std::optional<QString> startStream(pa_context *context);
+    void failClip(quint64 play, AudioError::Kind kind, const QString &reason);
+    // Opens a stream for the play's feed on `context`; what refused it, or nothing once it is asked for.
+    std::optional<QString> openStream(pa_context *context);
+    // Closes the stream and forgets what it was to play.
     void dropStream();
+    // Closes the stream, keeping its feed for another.
+    void closeStream();
     void dropLingering();
     // Whether the stream has played everything it was given and may take the next play.
     [[nodiscard]] bool streamIdle() const;
@@ -131,6 +146,7 @@ private:
 
     // Under the connection's lock.
     pa_stream *m_stream = nullptr;
+    pa_operation *m_readIndexQuestion = nullptr; // out to the server for m_stream, cancelled with it
     pa_stream *m_lingeringStream = nullptr; // played out, closed by m_lingerTimer
     Feed m_feed;
     quint64 m_play = 0; // the play the stream belongs to; reports of another are stale
@@ -138,9 +154,12 @@ private:
     QTimer m_progressTimer; // reads the progress while a clip plays
     QTimer m_endCheck; // asks for the read index when the first queued clip should have been taken
     QTimer m_lingerTimer; // closes a stream left idle
+    QTimer m_startDeadline; // fails a play whose stream the server did not make ready in time
     QElapsedTimer m_clock;
     std::optional<PlaybackStallWatch> m_stallWatch;
     bool m_active = false; // a play is running whose end or failure has not been reported
+    bool m_started = false; // its stream is ready (started reported)
+    bool m_retried = false; // its stream was tried again on a fresh connection
 };
 
 } // namespace lexo

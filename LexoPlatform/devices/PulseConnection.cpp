@@ -4,35 +4,39 @@
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
-#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace lexo {
 
 namespace {
 
-void onContextState(pa_context *, void *connection)
-{
-    static_cast<PulseConnection *>(connection)->wake();
-}
-
 // A wait's deadline: marks it expired and wakes the waiter.
-struct Alarm {
+struct PulseAlarm {
     pa_threaded_mainloop *loop;
     bool expired = false;
 };
 
-void onAlarm(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *alarm)
+void onPulseAlarm(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *alarm)
 {
-    auto *fired = static_cast<Alarm *>(alarm);
+    auto *fired = static_cast<PulseAlarm *>(alarm);
     fired->expired = true;
     pa_threaded_mainloop_signal(fired->loop, 0);
 }
 
 } // namespace
+
+void PulseConnection::cancel(pa_operation *&operation)
+{
+    if (!operation)
+        return;
+    pa_operation_cancel(operation);
+    pa_operation_unref(operation);
+    operation = nullptr;
+}
 
 PulseConnection::PulseConnection()
     : m_loop(pa_threaded_mainloop_new())
@@ -74,87 +78,172 @@ PulseConnection::Lock::~Lock()
     pa_threaded_mainloop_unlock(m_loop);
 }
 
-pa_context *PulseConnection::connectedContext()
+PulseConnection::Reach PulseConnection::reach()
 {
-    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
-        return m_context;
+    if (m_context) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY)
+            return m_silent ? Reach::silent : Reach::ready;
+        if (PA_CONTEXT_IS_GOOD(state))
+            return m_silent ? Reach::silent : Reach::connecting;
+    }
+    connectAnew();
+    if (!m_context)
+        return Reach::none;
+    return m_silent ? Reach::silent : Reach::connecting;
+}
+
+void PulseConnection::connectAnew()
+{
     dropContext();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Lexo");
     pa_context_set_state_callback(m_context, onContextState, this);
+    // A server whose socket is gone refuses here, at once.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        m_silent = false;
         dropContext();
-        return nullptr;
     }
-    waitFor([this] {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
-    if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-        const int error = pa_context_errno(m_context);
-        m_error
-            = error != 0 ? QString::fromUtf8(pa_strerror(error)) : QStringLiteral("the sound server did not answer");
-        dropContext();
-        return nullptr;
-    }
-    m_error.clear();
-    return m_context;
 }
 
-bool PulseConnection::answers()
+void PulseConnection::onContextState(pa_context *context, void *connection)
 {
-    pa_context *context = connectedContext();
-    if (!context)
-        return false;
-    pa_operation *question = pa_context_get_server_info(
-        context,
-        [](pa_context *, const pa_server_info *, void *connection) {
-            static_cast<PulseConnection *>(connection)->wake();
+    auto *self = static_cast<PulseConnection *>(connection);
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+    if (context != self->m_context)
+        return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) {
+        self->m_error.clear();
+        self->answered();
+        self->tellListeners();
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        const int error = pa_context_errno(context);
+        self->m_error = error != 0 ? QString::fromUtf8(pa_strerror(error))
+                                   : QStringLiteral("the connection to the sound server ended");
+        // A server that went away is no longer silent: the next play finds whether one answers. One
+        // that let the connection's own wait run out still is.
+        if (error != PA_ERR_TIMEOUT || !self->m_silent) {
+            self->m_silent = false;
+            cancel(self->m_question);
+        } else {
+            self->connectSoon();
+        }
+        self->tellListeners();
+    }
+}
+
+void PulseConnection::connectSoon()
+{
+    // Not from inside the context's own callback: from the loop's next turn.
+    if (m_reconnect)
+        return;
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+    struct timeval now { };
+    pa_gettimeofday(&now);
+    m_reconnect = api->time_new(
+        api, &now,
+        [](pa_mainloop_api *loopApi, pa_time_event *event, const struct timeval *, void *connection) {
+            auto *self = static_cast<PulseConnection *>(connection);
+            loopApi->time_free(event);
+            self->m_reconnect = nullptr;
+            if (self->m_silent && (!self->m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(self->m_context))))
+                self->connectAnew();
         },
         this);
-    if (!question)
-        return false;
-    waitFor([question] { return pa_operation_get_state(question) != PA_OPERATION_RUNNING; });
-    const bool answered = pa_operation_get_state(question) == PA_OPERATION_DONE;
-    if (pa_operation_get_state(question) == PA_OPERATION_RUNNING)
-        pa_operation_cancel(question);
-    pa_operation_unref(question);
-    return answered && pa_context_get_state(context) == PA_CONTEXT_READY;
 }
 
-bool PulseConnection::waitUntilReady(pa_stream *stream)
+void PulseConnection::markSilent()
 {
-    waitFor([stream] {
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    });
-    if (pa_stream_get_state(stream) == PA_STREAM_READY)
-        return true;
-    const int error = m_context ? pa_context_errno(m_context) : 0;
-    m_error = error != 0 ? QString::fromUtf8(pa_strerror(error)) : QStringLiteral("the stream did not start in time");
-    return false;
+    if (m_silent)
+        return;
+    m_silent = true;
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        askIfAnswering();
+    // A connection still being made answers by becoming ready.
 }
 
-void PulseConnection::wake()
+void PulseConnection::askIfAnswering()
 {
-    pa_threaded_mainloop_signal(m_loop, 0);
+    cancel(m_question);
+    m_question = pa_context_get_server_info(m_context, onServerAnswer, this);
 }
 
-void PulseConnection::waitFor(const std::function<bool()> &settled)
+void PulseConnection::onServerAnswer(pa_context *context, const pa_server_info *info, void *connection)
 {
+    auto *self = static_cast<PulseConnection *>(connection);
+    if (context != self->m_context)
+        return;
+    if (self->m_question) {
+        pa_operation_unref(self->m_question);
+        self->m_question = nullptr;
+    }
+    if (info) {
+        self->answered();
+        self->tellListeners();
+    } else if (self->m_silent && pa_context_get_state(context) == PA_CONTEXT_READY) {
+        // libpulse's own wait for the answer ran out: the server is still held up; asked again.
+        self->askIfAnswering();
+    }
+}
+
+void PulseConnection::answered()
+{
+    m_silent = false;
+    cancel(m_question);
+}
+
+PulseConnection::Reach PulseConnection::waitUntilSettled()
+{
+    Reach reached = reach();
+    if (reached != Reach::connecting)
+        return reached;
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
     struct timeval deadline { };
     pa_gettimeofday(&deadline);
     pa_timeval_add(&deadline, pa_usec_t(std::chrono::microseconds(patience).count()));
-    Alarm alarm { m_loop };
-    pa_time_event *event = api->time_new(api, &deadline, onAlarm, &alarm);
+    PulseAlarm alarm { m_loop };
+    pa_time_event *event = api->time_new(api, &deadline, onPulseAlarm, &alarm);
+    const auto settled = [this] {
+        return !m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
+            || pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    };
     while (!settled() && !alarm.expired)
         pa_threaded_mainloop_wait(m_loop);
     api->time_free(event);
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        return m_silent ? Reach::silent : Reach::ready;
+    if (!settled()) {
+        markSilent();
+        return Reach::silent;
+    }
+    return Reach::none;
+}
+
+void PulseConnection::listen(const void *key, std::function<void()> changed)
+{
+    m_listeners.push_back(Listener { key, std::move(changed) });
+}
+
+void PulseConnection::forget(const void *key)
+{
+    std::erase_if(m_listeners, [key](const Listener &listener) { return listener.key == key; });
+}
+
+void PulseConnection::tellListeners()
+{
+    for (const Listener &listener : m_listeners)
+        listener.changed();
 }
 
 void PulseConnection::dropContext()
 {
+    cancel(m_question);
+    if (m_reconnect) {
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
+        api->time_free(m_reconnect);
+        m_reconnect = nullptr;
+    }
     if (!m_context)
         return;
     pa_context_set_state_callback(m_context, nullptr, nullptr);

@@ -5,22 +5,37 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pa_context;
+struct pa_operation;
+struct pa_server_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 namespace lexo {
 
 // A connection to the sound server (PulseAudio, or PipeWire's PulseAudio server) through libpulse, run
 // on a thread of its own. It connects when first asked and again whenever it finds its connection
 // lost, so a server that went away and came back, however much later, is reached at the next play.
-// libpulse calls back on that thread; state shared with it is read and written only under lock().
-// No server is ever started by this connection (no autospawn).
+// Nothing here waits for the server: a connection is started and its outcome comes to the listeners,
+// called on libpulse's thread. A server that took longer than `patience` to answer is `silent` until
+// it answers again (one question is kept out to it) or its connection is lost, so that later plays
+// fail at once rather than each wait again. libpulse calls back on its thread; state shared with it is
+// read and written only under lock(). No server is ever started by this connection (no autospawn).
 class PulseConnection {
 public:
-    // How long a connection or a stream is waited for before the play is given up.
+    // How long a connection or a stream is waited for before the server is taken for a silent one.
     static constexpr std::chrono::milliseconds patience { 2000 };
+
+    // Where the connection stands.
+    enum class Reach {
+        ready, // connected: streams can be made on context()
+        connecting, // the connection is being made; its outcome comes to the listeners
+        silent, // the server did not answer in time, and has not answered since
+        none, // no server takes a connection (errorString() says why)
+    };
 
     PulseConnection();
     ~PulseConnection();
@@ -43,27 +58,52 @@ public:
         pa_threaded_mainloop *m_loop;
     };
 
-    // The context connected to the server, after connecting first where there is none or it was
-    // lost; nullptr when no server answers within `patience` (errorString() says why). Under lock.
-    [[nodiscard]] pa_context *connectedContext();
-    // Whether the server answers a question now (a connection that has not yet seen its server go
-    // away still looks ready). Under lock.
-    [[nodiscard]] bool answers();
-    // Waits until `stream` is ready to play or failed, for `patience` at most; true when ready.
-    // Under lock.
-    [[nodiscard]] bool waitUntilReady(pa_stream *stream);
-    // Wakes the waits above; called from libpulse's callbacks.
-    void wake();
+    // Where the connection stands, after starting to connect where there is no connection or it was
+    // lost. Never waits for the server. Under lock.
+    [[nodiscard]] Reach reach();
+    // The connected context; only when reach() says ready. Under lock.
+    [[nodiscard]] pa_context *context() const { return m_context; }
+    // Takes the server for one that did not answer in time: reach() says silent until it answers
+    // again or the connection is lost. Under lock.
+    void markSilent();
+    // Waits until the connection is ready or cannot be made, for `patience` at most; for a caller
+    // that may wait (tests, tools), never the GUI thread. Under lock.
+    [[nodiscard]] Reach waitUntilSettled();
+
+    // `changed` is called on libpulse's thread, under lock, whenever the connection becomes ready, is
+    // lost or fails, or the silent server answers. Registered and forgotten under lock, by `key`.
+    void listen(const void *key, std::function<void()> changed);
+    void forget(const void *key);
+
     [[nodiscard]] QString errorString() const { return m_error; }
 
+    // Cancels `operation` where it is still out (its callback is then never called) and forgets it.
+    // Under lock.
+    static void cancel(pa_operation *&operation);
+
 private:
+    static void onContextState(pa_context *context, void *connection);
+    static void onServerAnswer(pa_context *context, const pa_server_info *info, void *connection);
+    void connectAnew();
+    // Connects anew from libpulse's next turn: a silent server's connection that ran out of time.
+    void connectSoon();
     void dropContext();
-    // Waits until `settled` holds or `patience` has passed.
-    void waitFor(const std::function<bool()> &settled);
+    // Asks the silent server a question whose answer says it answers again.
+    void askIfAnswering();
+    void answered();
+    void tellListeners();
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
+    pa_operation *m_question = nullptr; // out to a silent server
+    pa_time_event *m_reconnect = nullptr; // connectSoon's
+    bool m_silent = false;
     QString m_error;
+    struct Listener {
+        const void *key;
+        std::function<void()> changed;
+    };
+    std::vector<Listener> m_listeners;
 };
 
 } // namespace lexo

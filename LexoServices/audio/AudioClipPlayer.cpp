@@ -17,16 +17,20 @@ AudioClipPlayer::AudioClipPlayer(const UserDefaults &defaults, std::unique_ptr<P
     , m_defaults(defaults)
     , m_output(std::move(output))
 {
+    connect(m_output.get(), &PcmPlaying::started, this, [this] { settleStart(std::nullopt); });
     connect(m_output.get(), &PcmPlaying::playedBack, this, &AudioClipPlayer::onClipOver);
-    // A clip the output lost (the sound server went away) is over too: nothing more of it will sound.
-    connect(m_output.get(), &PcmPlaying::playbackFailed, this, &AudioClipPlayer::onClipOver);
+    connect(m_output.get(), &PcmPlaying::playbackFailed, this, &AudioClipPlayer::onOutputFailed);
 }
 
-AudioClipPlayer::~AudioClipPlayer() = default;
+AudioClipPlayer::~AudioClipPlayer()
+{
+    settleStart(std::nullopt);
+}
 
 double AudioClipPlayer::play(const QUrl &url, std::function<void()> onFinished)
 {
     m_onFinished = nullptr; // whatever sounded is now stale, its end included
+    settleStart(std::nullopt);
     m_output->stop();
     const double rate = speechRate();
 
@@ -48,14 +52,40 @@ double AudioClipPlayer::play(const QUrl &url, std::function<void()> onFinished)
     m_output->load(TempoStretcher::changeTempo(buffer, rate));
     m_output->playFromStart();
 
+    m_start = std::make_shared<Start>();
     m_onFinished = std::move(onFinished);
     return duration;
+}
+
+QCoro::Task<> AudioClipPlayer::started()
+{
+    const std::shared_ptr<Start> start = m_start;
+    if (!start)
+        co_return;
+    co_await start->wait();
+    if (const std::optional<AudioError::Kind> failure = start->value())
+        throw AudioError::ofKind(*failure, QStringLiteral("the sound output did not start the clip"));
 }
 
 void AudioClipPlayer::stop()
 {
     m_onFinished = nullptr;
+    settleStart(std::nullopt);
     m_output->stop();
+}
+
+void AudioClipPlayer::settleStart(std::optional<AudioError::Kind> failure)
+{
+    if (const std::shared_ptr<Start> start = std::exchange(m_start, nullptr))
+        start->finish(failure);
+}
+
+void AudioClipPlayer::onOutputFailed(AudioError::Kind reason)
+{
+    // A clip the output lost or never started (the sound server went away, or did not answer) is
+    // over: nothing more of it will sound. A start still awaited hears why.
+    settleStart(reason);
+    onClipOver();
 }
 
 void AudioClipPlayer::forgetGain(const QUrl &url)

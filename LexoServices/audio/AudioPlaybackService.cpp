@@ -68,7 +68,11 @@ void AudioPlaybackService::speak(const QString &text)
     m_playToken = token;
     setCurrentUtterance(text);
     setPlaybackPhase(PlaybackPhase::loading);
+    startSpeaking(text, token);
+}
 
+void AudioPlaybackService::startSpeaking(const QString &text, const QUuid &token)
+{
     const Accent accent = accentFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioAccent));
     const Gender gender = genderFromRawValueOrDefault(m_defaults.string(LexoSettingsKeys::audioGender));
     if (!m_remote) {
@@ -93,25 +97,26 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     QPointer<AudioPlaybackService> self(this);
     remote->stopClip();
     std::optional<QString> failure;
-    bool outputFailed = false;
+    std::optional<AudioError::Kind> outputFailed;
     try {
         const double duration = co_await remote->speak(text, accent, gender, cancellation);
         if (!self || self->m_playToken != token)
             co_return;
-        m_outputLost = false;
+        m_outputLost.reset();
         setPlaybackPhase(PlaybackPhase::playing);
         startWatchdog(token, duration);
         co_return;
     } catch (const AudioError &error) {
         failure = errorDescription(error);
-        outputFailed = error.kind() != AudioError::Kind::decodeFailed;
+        if (error.kind() != AudioError::Kind::decodeFailed)
+            outputFailed = error.kind();
     } catch (const std::exception &error) {
         failure = errorDescription(error);
     }
     if (!self)
         co_return;
     if (outputFailed)
-        m_outputLost = true;
+        m_outputLost = outputFailed;
     if (m_playToken != token)
         co_return;
     if (m_outputLost) {
@@ -132,7 +137,14 @@ void AudioPlaybackService::tellOutputMissing(const QUuid &token)
         LexoLog::warning(LexoLog::app(), u"No audio output device: pronunciations cannot sound");
     }
     finishIfCurrent(token);
-    Q_EMIT outputDeviceMissing();
+    Q_EMIT outputFailed(m_outputLost.value_or(AudioError::Kind::noOutputDevice));
+}
+
+QString AudioPlaybackService::noticeOf(AudioError::Kind reason)
+{
+    const AudioError told = reason == AudioError::Kind::serverNotResponding ? AudioError::serverNotResponding()
+                                                                            : AudioError::noOutputDevice();
+    return told.userMessage();
 }
 
 void AudioPlaybackService::speakWithSystem(const QString &text, const QString &language, const QUuid &token)

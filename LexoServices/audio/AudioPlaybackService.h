@@ -2,6 +2,7 @@
 
 #include "LexoServices/audio/AudioPlaybackServicing.h"
 
+#include "LexoPlatform/AudioError.h"
 #include "domain/core/CancellationToken.h"
 #include "domain/settings/Gender.h"
 #include "domain/word/Accent.h"
@@ -28,9 +29,10 @@ class UserDefaults;
 // server speech client, the system synthesiser when there is no server client or the server path
 // fails for another reason than the sound output. Once the output failed, nothing falls back to the
 // system synthesiser (it needs the same output) until a server clip sounds again: each such
-// pronunciation ends at once and reports outputDeviceMissing. It publishes which text is being
-// spoken and whether it is still loading or already audible. Every deferred outcome carries the token
-// of the request that started it and does nothing once a newer request or a stop replaced that token.
+// pronunciation ends at once and reports outputFailed. It publishes which text is being spoken and
+// whether it is still loading (until the output took the clip) or already audible; nothing here waits
+// for the sound server. Every deferred outcome carries the token of the request that started it and
+// does nothing once a newer request or a stop replaced that token.
 class AudioPlaybackService final : public AudioPlaybackServicing {
     Q_OBJECT
 public:
@@ -56,13 +58,18 @@ public:
     [[nodiscard]] const std::optional<QString> &currentUtterance() const override { return m_currentUtterance; }
     [[nodiscard]] std::optional<PlaybackPhase> playbackPhase() const override { return m_playbackPhase; }
 
+    // What a screen tells its user when a pronunciation could not sound for `reason` (outputFailed):
+    // a sound server that did not answer in time is told as such, anything else as no output device.
+    [[nodiscard]] static QString noticeOf(AudioError::Kind reason);
+
 Q_SIGNALS:
-    // A pronunciation could not sound because no audio output took it (none on the machine, or the
-    // sound server went away; the clips stay cached): on every such pronunciation, whose screen
-    // decides how often it tells the user.
-    void outputDeviceMissing();
+    // A pronunciation could not sound because no audio output took it (none on the machine, the
+    // sound server went away or did not answer in time; the clips stay cached): on every such
+    // pronunciation, for the screen that asked for it to tell its user.
+    void outputFailed(lexo::AudioError::Kind reason);
 
 private:
+    void startSpeaking(const QString &text, const QUuid &token);
     QCoro::Task<void> runRemote(std::shared_ptr<RemoteTTSServicing> remote, QString text, Accent accent, Gender gender,
         QUuid token, CancellationToken cancellation);
     void speakWithSystem(const QString &text, const QString &language, const QUuid &token);
@@ -80,8 +87,8 @@ private:
     Sleep m_sleep;
     std::optional<QString> m_currentUtterance;
     bool m_loggedOutputDeviceMissing = false;
-    // The last clip could not reach the sound output; cleared once a server clip starts.
-    bool m_outputLost = false;
+    // Why the last clip could not reach the sound output; cleared once a server clip starts.
+    std::optional<AudioError::Kind> m_outputLost;
     std::optional<PlaybackPhase> m_playbackPhase;
     QUuid m_playToken;
     // The system synthesiser's utterance this player started last, and the play it belongs to.

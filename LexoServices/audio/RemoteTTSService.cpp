@@ -12,6 +12,8 @@
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/VoiceCatalog.h"
 
+#include <QCoro/QCoroTimer>
+
 namespace lexo {
 
 namespace {
@@ -61,15 +63,20 @@ QCoro::Task<double> RemoteTTSService::speak(QString text, Accent accent, Gender 
     const std::shared_ptr<RemoteTTSService> self = shared_from_this();
 
     const QUrl url = co_await ensureCached(trimmed, voice);
+    // Decoded and started from the event loop's next turn, after whatever asked for it (a key, a
+    // press) has been handled, cached or not.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (cancellation.isCancelled())
         throw NetworkError::cancelled();
 
     const std::weak_ptr<RemoteTTSService> weak = self;
     try {
-        co_return m_clip->play(url, [weak, onFinished] {
+        const double duration = m_clip->play(url, [weak, onFinished] {
             if (weak.lock() && onFinished)
                 onFinished();
         });
+        co_await m_clip->started();
+        co_return duration;
     } catch (const AudioError &error) {
         // A machine without sound says nothing about the file: only a bad file is deleted.
         if (error.kind() == AudioError::Kind::decodeFailed)

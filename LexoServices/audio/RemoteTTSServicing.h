@@ -21,9 +21,10 @@ public:
     // the moment it is called to its own clip, so a later change never receives an older clip's end.
     virtual void setOnPlaybackFinished(std::function<void()> onPlaybackFinished) = 0;
     // Fetches or reuses the clip of `text` in the catalogue's voice and starts playing it; returns
-    // the clip's own duration in seconds (0 for a text that is empty once trimmed: nothing plays).
-    // Throws whatever the fetch or the clip player throws, and NetworkError::cancelled when
-    // `cancellation` was set before the clip could start.
+    // the clip's own duration in seconds once the sound output took it (0 for a text that is empty
+    // once trimmed: nothing plays). Throws whatever the fetch or the clip player throws (the output's
+    // AudioError when it could not start the clip), and NetworkError::cancelled when `cancellation`
+    // was set before the clip could start.
     virtual QCoro::Task<double> speak(QString text, Accent accent, Gender gender, CancellationToken cancellation = {})
         = 0;
     // The file of the clip, fetched unless cached.

@@ -416,29 +416,34 @@ TEST_F(LexoMacAppTest, BuildsThreeDistinctToastCentres)
     EXPECT_FALSE(centres.contains(nullptr));
 }
 
-// Pronunciation on a machine without sound: the screen on show says so in a toast, once per run.
+// Pronunciation on a machine without sound: the screen on show says so in a toast, every time, one
+// notice standing while it shows; a server that does not answer is told as such.
 TEST_F(LexoMacAppTest, AMissingSoundOutputIsToldOnTheScreenOnShow)
 {
     const auto root = makeRoot(LexoRegion::intl);
     root->start();
     waitForGlobalLaunch();
     AppSurface(*root).router().setSelectedSidebar(AppSidebar::capture);
-    Q_EMIT playback.outputDeviceMissing();
-    const FeedbackCenter &capture = *AppSurface(*root).captureView()->feedbackCenter();
+    Q_EMIT playback.outputFailed(AudioError::Kind::noOutputDevice);
+    FeedbackCenter &capture = *AppSurface(*root).captureView()->feedbackCenter();
     ASSERT_EQ(capture.active().size(), 1);
     EXPECT_EQ(capture.active().first().message, QStringLiteral("没有可用的音频输出设备"));
     EXPECT_EQ(capture.active().first().tone, FeedbackTone::error);
-    Q_EMIT playback.outputDeviceMissing();
-    EXPECT_EQ(capture.active().size(), 1) << "a screen says it once";
+    Q_EMIT playback.outputFailed(AudioError::Kind::noOutputDevice);
+    EXPECT_EQ(capture.active().size(), 1) << "one notice stands";
+    capture.dismiss(capture.active().first().id);
+    Q_EMIT playback.outputFailed(AudioError::Kind::noOutputDevice);
+    EXPECT_EQ(capture.active().size(), 1) << "told again once the first left";
     AppSurface(*root).router().setSelectedSidebar(AppSidebar::library);
-    Q_EMIT playback.outputDeviceMissing();
+    Q_EMIT playback.outputFailed(AudioError::Kind::serverNotResponding);
     const FeedbackCenter &library = *AppSurface(*root).library()->feedbackCenter();
     ASSERT_EQ(library.active().size(), 1);
-    EXPECT_EQ(library.active().first().message, QStringLiteral("没有可用的音频输出设备"));
+    EXPECT_EQ(library.active().first().message, QStringLiteral("声音服务没有响应"));
 }
 
 // The practice screen's pronunciations (the typing drill's speaker and its shortcut, the listening
-// drill's panel) are told on the drill shown, once per drill, and not on a screen out of sight.
+// drill's panel) are told on the drill shown, one notice standing per drill, and not on a screen out
+// of sight.
 TEST_F(LexoMacAppTest, AMissingSoundOutputOnThePracticeScreenIsToldOnTheDrillShown)
 {
     const auto root = makeRoot(LexoRegion::intl);
@@ -464,7 +469,7 @@ TEST_F(LexoMacAppTest, AMissingSoundOutputOnThePracticeScreenIsToldOnTheDrillSho
     };
     for (const auto &step : steps) {
         router.setPracticeDrill(step.drill);
-        Q_EMIT playback.outputDeviceMissing();
+        Q_EMIT playback.outputFailed(AudioError::Kind::noOutputDevice);
         EXPECT_EQ(typing.active().size(), step.typingToasts);
         EXPECT_EQ(listening.active().size(), step.listeningToasts);
     }

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace lexo {
@@ -60,13 +62,36 @@ struct PcmPlayerServerRig {
     explicit PcmPlayerServerRig(const QString &clip)
     {
         player.load(Mp3Decoder::decodeFile(test::testDataPath(QStringLiteral("audio/") + clip)));
+        QObject::connect(&player, &PcmPlaying::started, [this] { ++starts; });
         QObject::connect(&player, &PcmPlaying::playedBack, [this] { ++ends; });
-        QObject::connect(&player, &PcmPlaying::playbackFailed, [this] { ++failures; });
+        QObject::connect(&player, &PcmPlaying::playbackFailed, [this](AudioError::Kind reason) {
+            ++failures;
+            lastFailure = reason;
+        });
+    }
+
+    // Plays, and says why the play was refused (at once, or by its failure before any end): none
+    // when it played to its end.
+    std::optional<AudioError::Kind> refusalOfAPlay()
+    {
+        const int endsBefore = ends;
+        const int failuresBefore = failures;
+        try {
+            player.playFromStart();
+        } catch (const AudioError &error) {
+            return error.kind();
+        }
+        EXPECT_TRUE(test::waitFor([&] { return ends > endsBefore || failures > failuresBefore; }, 15000));
+        if (failures > failuresBefore)
+            return lastFailure;
+        return std::nullopt;
     }
 
     PcmPlayer player;
+    int starts = 0;
     int ends = 0;
     int failures = 0;
+    AudioError::Kind lastFailure = AudioError::Kind::outputUnavailable;
 };
 
 // Twenty clips in a row on one player, each played to its end and heard at the sink. A sink opened
@@ -218,6 +243,7 @@ void playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind 
         ++heard;
         EXPECT_EQ(monitor.burstsUntilNow(), 1);
     };
+    int refusedLater = 0; // refused by a failure after the play returned, as a server just gone is
     for (const auto &absence : absences) {
         SCOPED_TRACE(absence.name);
         ASSERT_NO_FATAL_FAILURE(playHeardOnce());
@@ -226,13 +252,11 @@ void playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind 
         away.start();
         int refused = 0;
         do {
-            try {
-                rig.player.playFromStart();
-                ADD_FAILURE() << "played without a server";
-            } catch (const AudioError &error) {
-                EXPECT_EQ(error.kind(), AudioError::Kind::noOutputDevice);
-                ++refused;
-            }
+            const int failuresBefore = rig.failures;
+            const std::optional<AudioError::Kind> refusal = rig.refusalOfAPlay();
+            EXPECT_EQ(refusal, AudioError::Kind::noOutputDevice) << "played without a server";
+            refused += refusal ? 1 : 0;
+            refusedLater += rig.failures - failuresBefore;
             // As a user presses again a little later.
             test::waitFor([] { return false; }, 250);
         } while (away.elapsed() < absence.away.count());
@@ -240,7 +264,7 @@ void playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind 
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         ASSERT_NO_FATAL_FAILURE(playHeardOnce());
     }
-    EXPECT_EQ(rig.failures, 0);
+    EXPECT_EQ(rig.failures, refusedLater) << "a clip failed that had started";
 }
 
 TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongTheServerWasAway)
@@ -267,6 +291,7 @@ TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
     test::SoundServer::connectThisProcess({ &server });
     PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
     rig.player.playFromStart();
+    ASSERT_TRUE(test::waitFor([&] { return rig.starts == 1; }));
     server.freeze();
     QElapsedTimer held;
     held.start();

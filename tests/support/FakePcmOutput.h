@@ -10,7 +10,9 @@
 namespace lexo::test {
 
 // A sound output without a device: records what it is asked to do. `failStart` makes playFromStart
-// throw as a machine without sound does, `startError` with that error; `finish()` reports the clip played to its end,
+// throw as a machine without sound does, `startError` with that error; a play it takes reports its
+// start from the event loop, or with `refuseLater` fails then for that reason, as a sound server that
+// went away or did not answer in time; `finish()` reports the clip played to its end,
 // `lose()` the clip lost midway, as when the sound server goes away. With `joins` it takes appended
 // clips while it plays (`appended`, each with its pause), and finish() then ends one clip at a time.
 class FakePcmOutput : public PcmPlaying {
@@ -32,6 +34,19 @@ public:
         if (startError)
             throw *startError;
         playing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, start = starts] {
+                if (start != starts || !playing)
+                    return;
+                if (!refuseLater) {
+                    Q_EMIT started();
+                    return;
+                }
+                playing = false;
+                Q_EMIT playbackFailed(*refuseLater);
+            },
+            Qt::QueuedConnection);
     }
     void stop() override
     {
@@ -81,6 +96,7 @@ public:
     QList<Appended> appended; // queued behind the clip that plays
     bool failStart = false;
     std::optional<AudioError> startError;
+    std::optional<AudioError::Kind> refuseLater;
     bool playing = false;
     int loads = 0;
     int starts = 0;

@@ -34,6 +34,7 @@ struct SoundServerQueueRig {
         // The output as the listening drill's: a round's buffer.
         auto output = std::make_unique<PcmPlayer>();
         output->setBufferLength(PcmPlaying::listeningBufferLength);
+        QObject::connect(output.get(), &PcmPlaying::started, [this] { ++outputStarts; });
         auto media = std::make_unique<StretchingMediaPlayer>(std::move(output));
         QObject::connect(media.get(), &MediaPlaying::endOfMedia, [this] { ended.append(queue->currentUnitIdText()); });
         player = std::make_unique<AVQueueAudioPlayer>(std::move(media));
@@ -57,6 +58,7 @@ struct SoundServerQueueRig {
     PracticeConfig config;
     QStringList evicted;
     QStringList ended;
+    int outputStarts = 0; // streams the server made ready
     int notices = 0;
 };
 
@@ -140,6 +142,8 @@ TEST(PracticeQueueOnSoundServer, PausesWithTheNoOutputNoticeWhenTheServerGoesAwa
 
     test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
     ASSERT_TRUE(rig.queue->isPlaying());
+    // Gone while the track plays (a play still starting when it goes is tried on the standby).
+    ASSERT_TRUE(test::waitFor([&] { return rig.outputStarts == 1; }));
     sound.server.kill();
     EXPECT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 10000));
     EXPECT_EQ(rig.notices, 1);

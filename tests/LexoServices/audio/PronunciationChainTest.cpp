@@ -93,7 +93,7 @@ TEST_F(PronunciationChainTest, WithoutASoundOutputEachPressIsReportedAndNothingE
     for (const auto &each : cases) {
         SCOPED_TRACE(each.failure);
         output->startError = each.error;
-        QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+        QSignalSpy missing(&service, &AudioPlaybackService::outputFailed);
         for (int press = 1; press <= 3; ++press) {
             service.speak(QStringLiteral("hello"));
             ASSERT_TRUE(test::waitFor([&] { return missing.count() == press; }));
@@ -155,7 +155,7 @@ TEST(PronunciationChainWithoutSoundLibrary, EachSilentWordIsReported)
         },
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
     service.configureRemote(rig.apiClient);
-    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+    QSignalSpy missing(&service, &AudioPlaybackService::outputFailed);
 
     for (int time = 1; time <= 2; ++time) {
         service.speak(QStringLiteral("hello"));
@@ -254,7 +254,7 @@ TEST(PronunciationChainOnSoundServer, AfterTheServerWentAwayEachPressIsReportedA
     AudioPlaybackService &service = rig.service;
     int systemUtterances = 0;
     QObject::connect(&rig.engine, &SpeechSynthesizing::utteranceEnded, [&] { ++systemUtterances; });
-    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+    QSignalSpy missing(&service, &AudioPlaybackService::outputFailed);
 
     service.speak(QStringLiteral("hello"));
     ASSERT_TRUE(test::waitFor([&] { return service.playbackPhase() == PronunciationChainPhase::playing; }));

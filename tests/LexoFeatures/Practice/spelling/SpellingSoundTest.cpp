@@ -107,8 +107,9 @@ protected:
 };
 
 // The sound server goes away while the drill is open: each replay says on the drill's own screen that
-// nothing can sound (one notice, however many presses), the drill goes on, and the first replay once
-// the server is back is heard.
+// nothing can sound, every time (one notice standing while it shows, however many presses; told anew
+// once it has left), the drill goes on, and the first replay once the server is back is heard. The
+// server goes away again: the next replay says so again (it was once told once per run).
 TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheServerIsBack)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
@@ -116,7 +117,7 @@ TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheSer
     ASSERT_TRUE(sound->start()) << sound->errorString().toStdString();
     rig = std::make_unique<SpellingOnSound>(*sound);
     SpellingHarness &h = rig->h;
-    QSignalSpy missing(&rig->playback, &AudioPlaybackService::outputDeviceMissing);
+    QSignalSpy missing(&rig->playback, &AudioPlaybackService::outputFailed);
     h.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g1"));
     loader.loadItemText(spellingSoundScene, { { "model", QVariant::fromValue(&h.model) } }, 960, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
@@ -125,31 +126,51 @@ TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheSer
     ASSERT_EQ(sound->monitor.burstsUntilNow(), 1) << "the word was not heard while the server was there";
     EXPECT_TRUE(notices().isEmpty());
 
-    sound->server.kill();
-    for (int press = 1; press <= 4; ++press) {
+    // Presses while the notice stands keep the one notice; a press after it left shows it again.
+    const auto pressUntilTold = [&](int press) {
         replay();
         ASSERT_TRUE(waitFor([&] { return missing.count() == press; }, 15000)) << "press " << press;
         settle();
         EXPECT_EQ(notices(), QStringList { noOutputNotice }) << "press " << press;
         EXPECT_EQ(h.toasts.active().size(), 1) << "press " << press;
+    };
+    const auto letTheNoticeLeave = [&] {
+        h.clock.advance(std::chrono::seconds(3));
+        // Gone from the list, and from the screen once its way out is over.
+        ASSERT_TRUE(waitFor([&] { return h.toasts.active().isEmpty() && notices().isEmpty(); }));
+    };
+    sound->server.kill();
+    for (int press = 1; press <= 5; ++press) {
+        ASSERT_NO_FATAL_FAILURE(pressUntilTold(press));
+        if (press % 2 == 0) {
+            ASSERT_NO_FATAL_FAILURE(letTheNoticeLeave());
+        }
     }
     ASSERT_TRUE(waitFor([&] { return toastsSettled(); }));
     loader.capture(QStringLiteral("no-output"));
     EXPECT_TRUE(rig->typingToasts.active().isEmpty());
     EXPECT_TRUE(rig->listeningToasts.active().isEmpty());
     EXPECT_EQ(h.model.session()->state(), DrillSession::State::running);
+    ASSERT_NO_FATAL_FAILURE(letTheNoticeLeave());
 
     ASSERT_TRUE(sound->server.start()) << sound->server.errorString().toStdString();
-    SinkMonitor monitor(sound->server);
-    ASSERT_TRUE(monitor.start());
-    replay();
-    EXPECT_EQ(monitor.burstsUntilNow(), 1) << "the replay once the server was back was not heard";
-    EXPECT_EQ(missing.count(), 4);
+    {
+        SinkMonitor monitor(sound->server);
+        ASSERT_TRUE(monitor.start());
+        replay();
+        EXPECT_EQ(monitor.burstsUntilNow(), 1) << "the replay once the server was back was not heard";
+    }
+    EXPECT_EQ(missing.count(), 5);
+    EXPECT_TRUE(notices().isEmpty());
+
+    sound->server.kill();
+    ASSERT_NO_FATAL_FAILURE(pressUntilTold(6));
     EXPECT_TRUE(rig->engine.said.isEmpty()) << "nothing falls back to the system voice";
 }
 
-// The notice goes to the drill shown, once per drill and run, and to none while another screen is.
-TEST(PracticeSoundNotice, TellsTheDrillShownOncePerDrill)
+// The notice goes to the drill shown, and to none while another screen is: every time, one notice
+// standing per drill while it shows.
+TEST(PracticeSoundNotice, TellsTheDrillShownEveryTimeOneNoticeStanding)
 {
     TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
@@ -166,24 +187,32 @@ TEST(PracticeSoundNotice, TellsTheDrillShownOncePerDrill)
     const struct {
         AppSidebar screen;
         AppRouter::Drill drill;
+        AudioError::Kind reason;
+        bool noticesLeaveFirst;
         qsizetype typing, spelling, listening;
     } steps[] = {
-        { AppSidebar::capture, AppRouter::Drill::spelling, 0, 0, 0 },
-        { AppSidebar::practice, AppRouter::Drill::spelling, 0, 1, 0 },
-        { AppSidebar::practice, AppRouter::Drill::spelling, 0, 1, 0 },
-        { AppSidebar::practice, AppRouter::Drill::typing, 1, 1, 0 },
-        { AppSidebar::practice, AppRouter::Drill::listening, 1, 1, 1 },
-        { AppSidebar::practice, AppRouter::Drill::spelling, 1, 1, 1 },
+        { AppSidebar::capture, AppRouter::Drill::spelling, AudioError::Kind::noOutputDevice, false, 0, 0, 0 },
+        { AppSidebar::practice, AppRouter::Drill::spelling, AudioError::Kind::noOutputDevice, false, 0, 1, 0 },
+        { AppSidebar::practice, AppRouter::Drill::spelling, AudioError::Kind::noOutputDevice, false, 0, 1, 0 },
+        { AppSidebar::practice, AppRouter::Drill::typing, AudioError::Kind::noOutputDevice, false, 1, 1, 0 },
+        { AppSidebar::practice, AppRouter::Drill::listening, AudioError::Kind::noOutputDevice, false, 1, 1, 1 },
+        { AppSidebar::practice, AppRouter::Drill::spelling, AudioError::Kind::noOutputDevice, true, 0, 1, 0 },
+        { AppSidebar::practice, AppRouter::Drill::spelling, AudioError::Kind::noOutputDevice, true, 0, 1, 0 },
+        { AppSidebar::practice, AppRouter::Drill::typing, AudioError::Kind::serverNotResponding, true, 1, 0, 0 },
     };
     for (const auto &step : steps) {
+        if (step.noticesLeaveFirst) {
+            clock.advance(std::chrono::seconds(3));
+            ASSERT_TRUE(waitFor([&] { return typing.count() + spelling.count() + listening.count() == 0; }));
+        }
         router.setSelectedSidebar(step.screen);
         router.setPracticeDrill(step.drill);
-        Q_EMIT playback.outputDeviceMissing();
+        Q_EMIT playback.outputFailed(step.reason);
         EXPECT_EQ(typing.active().size(), step.typing);
         EXPECT_EQ(spelling.active().size(), step.spelling);
         EXPECT_EQ(listening.active().size(), step.listening);
     }
-    EXPECT_EQ(spelling.active().first().message, noOutputNotice);
+    EXPECT_EQ(typing.active().first().message, QStringLiteral("声音服务没有响应"));
 }
 
 } // namespace
