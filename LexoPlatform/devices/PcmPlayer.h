@@ -33,9 +33,9 @@ class PulseConnection;
 // estimated) has passed its last frame; a play fails when the stream or the connection fails (the
 // server went away) or the server takes nothing more (PlaybackStallWatch). A stream whose clips have
 // all been taken stays open for a while (`lingering`), so that what the sink still holds of its last
-// clip is heard whole rather than cut by the stream's removal; each play starts a stream of its own. A voice asked for a longer buffer (a listening round) lets the
-// server wake less often; the sink then mixes further ahead, so its clips end once the sink has played
-// them, not once the server has read them.
+// clip is heard whole rather than cut by the stream's removal; each play starts a stream of its own. A voice asked for
+// a longer buffer (a listening round) lets the server wake less often; the sink then mixes further ahead, so its clips
+// end once the sink has played them, not once the server has read them.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:

@@ -120,8 +120,8 @@ QCoro::Task<void> AudioPlaybackService::runRemote(std::shared_ptr<RemoteTTSServi
     if (m_playToken != token)
         co_return;
     if (m_outputLost) {
-        // The system voice speaks through the same output (its engine does not survive a sound
-        // server that went away): the user is told instead.
+        // The system voice speaks through the same output (or a daemon on the same server): the user
+        // is told instead.
         LexoLog::notice(LexoLog::app(), u"Remote TTS 无法发声 · %{public}s", { *failure });
         tellOutputMissing(token);
         co_return;

@@ -343,7 +343,7 @@ TEST_F(AudioPlaybackServiceTest, StoppingTheSystemVoiceEndsOnlyItsOwnRequest)
 // of a replaced word tells nothing.
 TEST_F(AudioPlaybackServiceTest, ASystemWordThatCannotSoundIsToldAtEachPress)
 {
-    QSignalSpy missing(&service, &AudioPlaybackService::outputDeviceMissing);
+    QSignalSpy missing(&service, &AudioPlaybackService::outputFailed);
     for (int press = 1; press <= 3; ++press) {
         service.speak(QStringLiteral("hello"));
         ASSERT_EQ(engine.said.size(), press) << "press " << press << " did not try the system voice";
