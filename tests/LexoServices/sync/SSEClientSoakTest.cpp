@@ -21,17 +21,20 @@ public:
     };
     QList<Wait> waits;
 
-    [[nodiscard]] ms now() const override { return m_clock.now(); }
+    [[nodiscard]] ms now() const override { return m_lastRead = m_clock.now(); }
     [[nodiscard]] QDateTime wallNow() const override { return m_clock.wallNow(); }
+    // A wait is asked for as a deadline from the time just read (`sleepFor`): measured from that
+    // reading, what was asked is exact however long a loaded machine held the thread in between.
     QCoro::Task<void> sleepUntil(ms deadline) override
     {
-        const ms start = m_clock.now();
+        const ms start = m_lastRead;
         co_await m_clock.sleepUntil(deadline);
         waits.append({ deadline - start, m_clock.now() - start });
     }
 
 private:
     MonotonicClock m_clock;
+    mutable ms m_lastRead { 0 };
 };
 
 qint64 residentKiB()
@@ -77,7 +80,7 @@ TEST(SSEClientSoakTest, TwoHundredDroppedConnectionsAreSpacedByThePolicyInFlatMe
     for (int i = 0; i < attempts; ++i) {
         const TimedClock::Wait &wait = clock.waits[i];
         const double capped = std::min(16.0, 2.0 * std::pow(2.0, i));
-        // The deadline is set a moment before the wait reads the clock: up to 1 ms may be gone.
+        // The wait is floored to whole milliseconds: up to 1 ms below the policy's half.
         EXPECT_GE(wait.requested, ms(qint64(capped / 2) - 1)) << i;
         EXPECT_LE(wait.requested, ms(qint64(capped))) << i;
         EXPECT_GE(wait.taken, wait.requested) << i;
