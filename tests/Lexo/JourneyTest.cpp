@@ -31,6 +31,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +437,9 @@ protected:
     // one, else through its bookmark.
     void pickOnTheCard(const QString &groupID)
     {
+        // Found once the window is laid out, so that the click finds it where it is drawn without
+        // running events (a list may make its rows anew meanwhile).
+        QQuickTest::qWaitForPolish(window, 2000);
         QQuickItem *opener = item(
             shows(QStringLiteral("savedGroupChip")) ? QStringLiteral("savedGroupChip") : QStringLiteral("saveToggle"));
         ASSERT_TRUE(opener && opener->window());
@@ -451,6 +455,7 @@ protected:
         };
         ASSERT_TRUE(waitFor([&] { return rowOf() != nullptr; }, 10000)) << groupID.toStdString();
         settle();
+        QQuickTest::qWaitForPolish(window, 2000);
         QQuickItem *row = rowOf();
         ASSERT_TRUE(row) << groupID.toStdString();
         loader.click(row);

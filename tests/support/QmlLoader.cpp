@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -225,8 +226,13 @@ void QmlLoader::click(
         return;
     }
     // A user clicks what is drawn: let pending layout (a popup's or list's polish) run first, else the
-    // point may lie where the item is not yet.
+    // point may lie where the item is not yet. Events run meanwhile, and a list may drop the item.
+    const QPointer<QQuickItem> held(item);
     QQuickTest::qWaitForPolish(item->window(), 2000);
+    if (!held || !held->window()) {
+        ADD_FAILURE() << "the item to click went away while its window was laid out";
+        return;
+    }
     const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
     const QPoint point = item->mapToScene(local).toPoint();
     QTest::mouseClick(item->window(), button, modifiers, point);
