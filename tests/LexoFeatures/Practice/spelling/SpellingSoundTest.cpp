@@ -142,6 +142,10 @@ TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheSer
     sound->server.kill();
     for (int press = 1; press <= 5; ++press) {
         ASSERT_NO_FATAL_FAILURE(pressUntilTold(press));
+        if (press == 1) {
+            ASSERT_TRUE(waitFor([&] { return toastsSettled(); }));
+            loader.capture(QStringLiteral("no-output-notice"));
+        }
         if (press % 2 == 0) {
             ASSERT_NO_FATAL_FAILURE(letTheNoticeLeave());
         }
