@@ -17,8 +17,10 @@ class X11SelectionReader final : public QObject, public AccessibilityReading, pr
 
 public:
     static constexpr AccessibilityElement focusedSelection = 1;
-    // An owner that has not answered by then has hung; the reader gives up.
-    static constexpr std::chrono::milliseconds readTimeout { 120 };
+    // An owner that has not answered by then has hung; the reader gives up. A busy owner on a loaded
+    // desktop can take some hundred milliseconds to answer, and giving up loses the user's selection
+    // to the copy fallback, so the wait is long; the event loop turns meanwhile.
+    static constexpr std::chrono::milliseconds readTimeout { 1000 };
 
     explicit X11SelectionReader(X11Session &session, QObject *parent = nullptr);
     ~X11SelectionReader() override;

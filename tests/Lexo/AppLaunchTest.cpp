@@ -78,7 +78,9 @@ public:
     bool terminate()
     {
         m_process.terminate(); // SIGTERM, as a session logout sends
-        const bool finished = m_process.waitForFinished(10000);
+        // Generous: a Debug build on a loaded machine takes seconds to wind down; one that never
+        // ends still fails.
+        const bool finished = m_process.waitForFinished(30000);
         m_output += m_process.readAll();
         return finished;
     }
@@ -137,7 +139,7 @@ TEST(AppLaunch, ASecondLaunchHandsOverAndExitsXcb)
 
     AppProcess second(home, server);
     ASSERT_TRUE(second.start({ QStringLiteral("lexo://share/abcdEFGH1234") }));
-    ASSERT_TRUE(second.process().waitForFinished(10000));
+    ASSERT_TRUE(second.process().waitForFinished(30000)) << second.output();
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_TRUE(first.waitForOutput("Activated by another launch · arguments=1")) << first.output();

@@ -215,15 +215,20 @@ TEST_F(FeedbackHostTest, AToastPostedUnderAnOpenSheetLiesAboveItsDimmingAndTakes
         center.presentUndo(QStringLiteral("已撤销 · 旧口令不再可用"), [&] { ++undone; });
         ASSERT_TRUE(settled(1));
         ASSERT_TRUE(test::waitFor([&] { return leavingToasts(root).isEmpty(); }));
-        // Dimmed, no pixel of the message would keep its colour.
+        // Dimmed, no pixel of the message would keep its colour. Within a shade: a loaded machine's
+        // frame can blend the whole toast by one step of 255, where the dimming changes it by tens.
         const QImage drawn
             = loader.window()->grabWindow().copy(sceneRect(toasts()[0]).toRect()).convertToFormat(QImage::Format_RGB32);
-        int exact = 0;
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+        int kept = 0;
         for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x)
-                exact += int(drawn.pixel(x, y) == message);
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                kept += int(near(qRed(pixel), qRed(message)) && near(qGreen(pixel), qGreen(message))
+                    && near(qBlue(pixel), qBlue(message)));
+            }
         }
-        EXPECT_GT(exact, 0) << "the sheet's dimming lies over the toast";
+        EXPECT_GT(kept, 0) << "the sheet's dimming lies over the toast";
         if (round == 0)
             capture(QStringLiteral("overSheet"));
         QQuickItem *button = toasts()[0]->findChild<QQuickItem *>(QStringLiteral("toastAction"));

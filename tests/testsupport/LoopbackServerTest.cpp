@@ -61,27 +61,34 @@ TEST(LoopbackServer, RecordsRequestAndServesJson)
 TEST(LoopbackServer, ChunkedBodyArrivesPieceByPieceWithDelays)
 {
     LoopbackServer server;
-    server.enqueue(LoopbackServer::Response::stream({ "line-1\n", "line-2\n", "line-3\n" }, 150));
+    // Held open after its scripted pieces, so that what the client reads before the end is known.
+    LoopbackServer::Response stream = LoopbackServer::Response::stream({ "line-1\n", "line-2\n" }, 150);
+    stream.hold = true;
+    server.enqueue(stream);
 
     QNetworkAccessManager nam;
     QNetworkReply *reply = nam.get(QNetworkRequest(server.url(QStringLiteral("/stream"))));
     QElapsedTimer timer;
     timer.start();
-    QList<qint64> arrivals;
     QByteArray body;
+    qint64 secondPieceAt = -1;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         body += reply->readAll();
-        arrivals.append(timer.elapsed());
+        if (secondPieceAt < 0 && body.contains("line-2"))
+            secondPieceAt = timer.elapsed();
     });
+    // Both pieces reach the client while the body is still open: the stream is not buffered.
+    ASSERT_TRUE(server.waitFor([&] { return body == "line-1\nline-2\n"; }, 10000)) << body.toStdString();
+    // The second piece waited its delay after the first (a lower bound: a slow machine only adds).
+    EXPECT_GE(secondPieceAt, 150);
+    server.write("line-3\n");
+    server.finish();
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!reply->isFinished())
+        loop.exec();
     reply->deleteLater();
-
     EXPECT_EQ(body, "line-1\nline-2\nline-3\n");
-    ASSERT_GE(arrivals.size(), 3);
-    // The first piece is there well before the whole body: the stream is not buffered.
-    EXPECT_LT(arrivals.first(), timer.elapsed() - 200);
 }
 
 TEST(LoopbackServer, FramingIsWrittenAsScripted)

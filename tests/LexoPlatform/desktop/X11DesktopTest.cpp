@@ -280,7 +280,7 @@ TEST_F(X11DesktopTest, ThePrimarySelectionIsReadTrimmedAndAHungOwnerGivesUpInTim
     client.own("PRIMARY", { { "UTF8_STRING", longText } });
     EXPECT_EQ(test::await(capture.readSelectedText()), QString::fromLatin1(longText));
 
-    // A program that never answers: the event loop keeps running, and the read ends near 120 ms.
+    // A program that never answers: the event loop keeps running, and the read ends once its time is up.
     client.own("PRIMARY", { { "UTF8_STRING", "lost" } }, false);
     int ticks = 0;
     QTimer ticker;
@@ -289,9 +289,9 @@ TEST_F(X11DesktopTest, ThePrimarySelectionIsReadTrimmedAndAHungOwnerGivesUpInTim
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(test::await(capture.readSelectedText()), std::nullopt);
-    EXPECT_GE(elapsed.elapsed(), 115);
-    // Slack for a loaded machine; a read blocked on the owner would take seconds and tick never.
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_GE(elapsed.elapsed(), X11SelectionReader::readTimeout.count());
+    // Slack for a loaded machine; a read blocked on the owner would never end and tick never.
+    EXPECT_LT(elapsed.elapsed(), 5 * X11SelectionReader::readTimeout.count());
     EXPECT_GE(ticks, 3);
 
     // The next owner is read again.

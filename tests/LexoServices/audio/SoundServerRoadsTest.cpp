@@ -118,7 +118,7 @@ void neverHeldByAHeldServer(test::SoundServer::Kind kind)
 
 TEST(SoundServerRoads, NeverHeldByAHeldPulseAudio)
 {
-    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
     neverHeldByAHeldServer(test::SoundServer::Kind::pulseAudio);
 }
 

@@ -132,13 +132,17 @@ TEST_F(LiveSyncTest, EachAttemptTellsWhetherItReachedTheServer)
         { "cut off again", unreachable, true },
         { "an event stream", Response::eventStream(), false },
     };
-    client.start();
     int requests = 0;
     for (const Attempt &attempt : attempts) {
         SCOPED_TRACE(attempt.name);
-        // Every request is answered so, the transport's own second try at a dropped one too.
+        // Every request is answered so, the transport's own second try at a dropped one too. The
+        // answer is set before the attempt starts: the client's first request may reach the server
+        // at once, from Qt's own network thread.
         server.setFallback(attempt.answer);
-        clock.advanceToNextSleeper();
+        if (requests == 0)
+            client.start();
+        else
+            clock.advanceToNextSleeper();
         ASSERT_TRUE(waitFor([&] { return server.requestCount() > requests; }));
         if (attempt.answer.hold) {
             ASSERT_TRUE(waitFor([&] { return client.state() == State::connected; }));
