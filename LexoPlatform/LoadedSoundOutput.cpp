@@ -25,6 +25,8 @@ PcmPlaying *LoadedSoundOutput::output()
     m_output->setVolume(m_volume);
     if (m_bufferLength)
         m_output->setBufferLength(*m_bufferLength);
+    if (m_keepClipInServer)
+        m_output->keepClipInServer();
     connect(m_output.get(), &PcmPlaying::started, this, &PcmPlaying::started);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
@@ -74,6 +76,13 @@ void LoadedSoundOutput::setBufferLength(std::chrono::milliseconds length)
     m_bufferLength = length;
     if (m_output)
         m_output->setBufferLength(length);
+}
+
+void LoadedSoundOutput::keepClipInServer()
+{
+    m_keepClipInServer = true;
+    if (m_output)
+        m_output->keepClipInServer();
 }
 
 bool LoadedSoundOutput::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)

@@ -90,6 +90,8 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     m_soundNotice = std::make_unique<PracticeSoundNotice>(needs.playback, needs.router,
         PracticeSoundNotice::Toasts {
             *m_practiceFeedbackCenter, *m_spellingFeedbackCenter, *m_listeningFeedbackCenter });
+    connect(
+        m_keystrokeSounds.get(), &KeystrokeSoundService::outputFailed, m_soundNotice.get(), &PracticeSoundNotice::tell);
 }
 
 PracticeScreenEntry::~PracticeScreenEntry() = default;

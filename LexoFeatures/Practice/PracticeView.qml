@@ -185,9 +185,13 @@ Item {
         }
     }
 
+    // The typing drill's toasts, over its panel and above its shortcut row (a sound that could not
+    // sound says so here).
     FeedbackHost {
         objectName: "practiceFeedback"
-        anchors.fill: parent
+        width: root.mode === AppRouter.Drill.typing ? typing.noticeWidth : root.width
+        height: root.height
+        bottomPadding: root.mode === AppRouter.Drill.typing ? typing.noticeClearance : LexoSpacing.sm
         center: root.viewModel.feedbackCenter
         visible: root.viewModel.feedbackCenter !== null
     }

@@ -3,6 +3,7 @@
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/devices/PulseConnection.h"
+#include "LexoPlatform/devices/PulseSample.h"
 
 #include <pulse/context.h>
 #include <pulse/operation.h>
@@ -72,10 +73,28 @@ void PcmPlayer::load(PcmBuffer clip)
     stop();
     m_spec = pa_sample_spec { PA_SAMPLE_FLOAT32NE, quint32(std::max(0, clip.sampleRate)), quint8(clip.channels) };
     m_clip.assign(clip.samples.cbegin(), clip.samples.cend());
+    if (m_sample)
+        m_sample->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
+}
+
+void PcmPlayer::keepClipInServer()
+{
+    if (m_sample)
+        return;
+    m_sample = std::make_unique<PulseSample>(m_connection);
+    m_sample->setVolume(m_volume);
+    if (!m_clip.empty())
+        m_sample->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
+    connect(m_sample.get(), &PulseSample::started, this, &PcmPlaying::started);
+    connect(m_sample.get(), &PulseSample::failed, this, &PcmPlaying::playbackFailed);
 }
 
 void PcmPlayer::playFromStart()
 {
+    if (m_sample) {
+        m_sample->play();
+        return;
+    }
     stop();
     if (m_clip.empty() || !pa_sample_spec_valid(&m_spec))
         throw AudioError::outputUnavailable(QStringLiteral("no clip loaded"));
@@ -290,6 +309,8 @@ void PcmPlayer::setBufferLength(std::chrono::milliseconds length)
 void PcmPlayer::setVolume(double volume)
 {
     m_volume = qBound(0.0, volume, 1.0);
+    if (m_sample)
+        m_sample->setVolume(m_volume);
     const PulseConnection::Lock lock(*m_connection);
     m_feed.volume = float(m_volume);
 }

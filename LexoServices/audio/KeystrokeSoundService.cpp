@@ -40,51 +40,46 @@ void appendU16(QByteArray &out, quint16 value)
 } // namespace
 
 KeystrokeSoundService::KeystrokeSoundService(const PlayerFactory &makePlayer)
-    : m_pool(makePool(makePlayer, makeWAV(synthesizeClick(), sampleRate), poolSize, 0.5))
-    , m_errorPool(makePool(makePlayer, makeWAV(synthesizeError(), sampleRate), errorPoolSize, 0.6))
+    : m_click(makeSound(makePlayer, makeWAV(synthesizeClick(), sampleRate), 0.5))
+    , m_error(makeSound(makePlayer, makeWAV(synthesizeError(), sampleRate), 0.6))
 {
 }
 
 KeystrokeSoundService::~KeystrokeSoundService() = default;
 
-KeystrokeSoundService::Pool KeystrokeSoundService::makePool(
-    const PlayerFactory &makePlayer, const QByteArray &wav, int count, double volume)
+std::unique_ptr<PcmPlaying> KeystrokeSoundService::makeSound(
+    const PlayerFactory &makePlayer, const QByteArray &wav, double volume)
 {
-    Pool pool;
     const std::optional<PcmBuffer> clip = WavDecoder::decode(wav);
-    if (!clip)
-        return pool;
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<PcmPlaying> player = makePlayer();
-        if (!player)
-            continue;
-        player->load(*clip);
-        player->setVolume(volume);
-        pool.push_back(std::move(player));
-    }
-    return pool;
+    std::unique_ptr<PcmPlaying> player = clip ? makePlayer() : nullptr;
+    if (!player)
+        return nullptr;
+    player->keepClipInServer();
+    player->load(*clip);
+    player->setVolume(volume);
+    connect(player.get(), &PcmPlaying::playbackFailed, this, &KeystrokeSoundService::outputFailed);
+    return player;
 }
 
 void KeystrokeSoundService::playClick()
 {
-    playNext(m_pool, m_cursor);
+    play(m_click.get());
 }
 
 void KeystrokeSoundService::playError()
 {
-    playNext(m_errorPool, m_errorCursor);
+    play(m_error.get());
 }
 
-void KeystrokeSoundService::playNext(Pool &pool, int &cursor)
+void KeystrokeSoundService::play(PcmPlaying *sound)
 {
-    if (pool.empty())
+    if (!sound)
         return;
-    PcmPlaying &player = *pool[size_t(cursor)];
-    cursor = (cursor + 1) % int(pool.size());
     try {
-        player.playFromStart();
-    } catch (const AudioError &) {
-        // The device went away since the pool was made: a keystroke stays silent.
+        sound->playFromStart();
+    } catch (const AudioError &error) {
+        // Refused at once (no server answers, or one that did not answer in time has not since).
+        Q_EMIT outputFailed(error.kind());
     }
 }
 

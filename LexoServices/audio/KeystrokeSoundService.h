@@ -1,28 +1,30 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
 #include "LexoServices/audio/KeystrokeSounding.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace lexo {
 
 class PcmPlaying;
 
 // The typing drill's two feedback sounds: a short click per accepted keystroke and a low double tone
-// for a wrong key. Both are synthesised once, as 16-bit PCM WAV data, and loaded into small pools of
-// ready players used in turn, so fast typing never waits for a player to finish.
-class KeystrokeSoundService final : public KeystrokeSounding {
+// for a wrong key. Both are synthesised once, as 16-bit PCM WAV data, each loaded into a player of its
+// own that keeps its clip in the sound server (PcmPlaying::keepClipInServer): a key costs the server
+// neither a stream nor a wait, and fast typing overlaps its clicks. A key that cannot sound is told as
+// `outputFailed`, as a pronunciation is.
+class KeystrokeSoundService final : public QObject, public KeystrokeSounding {
+    Q_OBJECT
 public:
     // Makes one ready player; none when no output device exists.
     using PlayerFactory = std::function<std::unique_ptr<PcmPlaying>()>;
 
-    static constexpr int poolSize = 8;
-    static constexpr int errorPoolSize = 4;
     static constexpr int sampleRate = 44100;
 
     explicit KeystrokeSoundService(const PlayerFactory &makePlayer);
@@ -33,9 +35,6 @@ public:
     void playClick() override;
     void playError() override;
 
-    [[nodiscard]] int cursor() const { return m_cursor; }
-    [[nodiscard]] int errorCursor() const { return m_errorCursor; }
-
     // A canonical 44-byte WAV header (PCM, one channel, 16 bits) followed by the samples.
     [[nodiscard]] static QByteArray makeWAV(const QList<qint16> &samples, int sampleRate);
     // Decaying white noise from a fixed xorshift seed: the same click on every run.
@@ -43,15 +42,17 @@ public:
     // A decaying 240 Hz tone with half as much of its octave.
     [[nodiscard]] static QList<qint16> synthesizeError();
 
-private:
-    using Pool = std::vector<std::unique_ptr<PcmPlaying>>;
-    static Pool makePool(const PlayerFactory &makePlayer, const QByteArray &wav, int count, double volume);
-    static void playNext(Pool &pool, int &cursor);
+Q_SIGNALS:
+    // A key's sound did not reach the output (none on the machine, or the sound server went away or
+    // did not answer in time).
+    void outputFailed(lexo::AudioError::Kind reason);
 
-    Pool m_pool;
-    int m_cursor = 0;
-    Pool m_errorPool;
-    int m_errorCursor = 0;
+private:
+    std::unique_ptr<PcmPlaying> makeSound(const PlayerFactory &makePlayer, const QByteArray &wav, double volume);
+    void play(PcmPlaying *sound);
+
+    std::unique_ptr<PcmPlaying> m_click;
+    std::unique_ptr<PcmPlaying> m_error;
 };
 
 } // namespace lexo

@@ -19,6 +19,11 @@ class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
 
+    void keepClipInServer() override
+    {
+        if (loadsBeforeKeptInServer < 0)
+            loadsBeforeKeptInServer = loads;
+    }
     void load(PcmBuffer clip) override
     {
         playing = false;
@@ -99,6 +104,8 @@ public:
     std::optional<AudioError::Kind> refuseLater;
     bool playing = false;
     int loads = 0;
+    // How many clips were loaded when the output was asked to keep its clip in the server; -1: never asked.
+    int loadsBeforeKeptInServer = -1;
     int starts = 0;
     int stops = 0;
     double volume = 1.0;

@@ -26,6 +26,11 @@ FocusScope {
     property bool cardKept: false
     // Read from the settings once, then as they change: not on every key.
     readonly property bool keySound: root.preferences.keySound
+    // The band between the lines and the keyboard (or the shortcut row, where the keyboard is hidden)
+    // where the drill's notices stand, covering neither.
+    readonly property real noticeBand: 48
+    // How far above the panel's bottom edge the drill's notices stand: just over the keyboard.
+    readonly property real noticeClearance: root.height - keyboardFrame.y + LexoSpacing.xs
 
     signal peekRequested(bool value)
     signal pinRequested(bool value)
@@ -89,7 +94,7 @@ FocusScope {
         x: root.edgePadding
         y: root.edgePadding + root.islandBand
         width: root.width - 2 * root.edgePadding
-        height: Math.max(0, keyboardFrame.y - LexoSpacing.md - stack.y)
+        height: Math.max(0, keyboardFrame.y - LexoSpacing.md - root.noticeBand - stack.y)
 
         TypingStreamView {
             id: stream

@@ -35,6 +35,11 @@ Item {
     }
 
     objectName: "practiceTyping"
+    // Where the drill's notices stand: over the typing panel, just above its shortcut row, while the
+    // panel shows; over the whole screen otherwise.
+    readonly property real noticeWidth: typingPanels.count > 0 ? root.width - itemsColumn.width : root.width
+    readonly property real noticeClearance: typingPanels.count > 0
+        ? (typingPanels.itemAt(0) as TypingPanel).noticeClearance : LexoSpacing.sm
     visible: root.shown
 
     // The typing panel takes Tab for its peek, so Ctrl+Tab (with Shift too) moves the keys between

@@ -1,11 +1,14 @@
 #include "LexoFeatures/Practice/PracticeViewFixture.h"
 
+#include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoFeatures/Practice/keyboard/KeyTarget.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/VisibleItems.h"
+#include "support/WaitFor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,52 @@ namespace lexo::test {
 namespace {
 
 using TypingState = PracticeSessionState;
+
+// A notice of the typing drill (a word that could not sound) stands over the typing panel between its
+// lines and its keyboard: it covers neither the lines being typed, nor the keyboard, nor the shortcut
+// row, with the on-screen keyboard shown or hidden (it then stands just above the shortcut row).
+TEST_F(PracticeViewTest, ANoticeCoversNeitherTheLinesNorTheShortcutRow)
+{
+    serve(QStringLiteral("g"), QStringLiteral("职场"), { QStringLiteral("Apple pie"), QStringLiteral("kiwi") });
+    showTyping();
+    const auto sceneRect
+        = [](const QQuickItem *shown) { return shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())); };
+    for (const bool keyboard : { false, true }) {
+        SCOPED_TRACE(keyboard ? "keyboard shown" : "keyboard hidden");
+        s.preferences.setShowKeyboard(keyboard);
+        s.feedback.standingError(QStringLiteral("没有可用的音频输出设备"), LexoIcon::volume);
+        settle();
+        const auto *column = loader.find<QQuickItem>(QStringLiteral("feedbackColumn"));
+        ASSERT_TRUE(column);
+        const auto toasts = [&] {
+            QList<QQuickItem *> shown = column->childItems();
+            shown.removeIf([](const QQuickItem *entry) { return entry->objectName() != u"toast"; });
+            return shown;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            const QList<QQuickItem *> entries = toasts();
+            return entries.size() == 1 && entries.first()->opacity() >= 1 && entries.first()->height() > 0;
+        }));
+        // The picture once a frame with the notice was drawn.
+        QSignalSpy drawn(loader.window(), &QQuickWindow::frameSwapped);
+        loader.window()->update();
+        drawn.wait(2000);
+        capture(keyboard ? QStringLiteral("typing-notice") : QStringLiteral("typing-notice-no-keyboard"));
+        ASSERT_EQ(toasts().size(), 1);
+        const QRectF notice = sceneRect(toasts().first());
+        const QRectF lines = sceneRect(item("typingStreamArea"));
+        const QRectF shortcuts = sceneRect(item("typingHint"));
+        const QRectF keys = sceneRect(item("typingKeyboard"));
+        const QRectF panel = sceneRect(item("typingPanel"));
+        EXPECT_GT(notice.height(), 0);
+        EXPECT_FALSE(notice.intersects(lines)) << "over the lines";
+        EXPECT_FALSE(notice.intersects(shortcuts)) << "over the shortcut row";
+        EXPECT_TRUE(!keyboard || !notice.intersects(keys)) << "over the keyboard";
+        EXPECT_TRUE(panel.contains(notice)) << "outside the typing panel";
+        s.feedback.dismiss(s.feedback.active().first().id);
+        ASSERT_TRUE(waitFor([&] { return toasts().isEmpty() && !item("leavingToast"); }));
+    }
+}
 
 TEST_F(PracticeViewTest, KeysTypeReplayMasterAndPassAsTheirRulesSay)
 {

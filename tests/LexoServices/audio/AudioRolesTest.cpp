@@ -127,13 +127,15 @@ TEST_F(SystemPlaybackTest, StoppingSilencesTheSystemVoiceOnlyWhileItSpeaks)
 // Plays a typing run through the role; `heard` tells what sounded since it was last asked.
 void expectKeystrokeContract(KeystrokeSounding &sounds, const std::function<QStringList()> &heard)
 {
+    // More clicks in a row than a pool of players once held.
+    constexpr int clicksInARow = 9;
     sounds.playClick();
     sounds.playError();
-    for (int i = 0; i < KeystrokeSoundService::poolSize + 1; ++i)
+    for (int i = 0; i < clicksInARow; ++i)
         sounds.playClick();
     sounds.playError();
     QStringList expected { "click", "error" };
-    for (int i = 0; i < KeystrokeSoundService::poolSize + 1; ++i)
+    for (int i = 0; i < clicksInARow; ++i)
         expected.append(QStringLiteral("click"));
     expected.append(QStringLiteral("error"));
     EXPECT_EQ(heard(), expected);

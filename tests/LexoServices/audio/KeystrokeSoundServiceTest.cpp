@@ -3,7 +3,9 @@
 #include "LexoPlatform/WavDecoder.h"
 
 #include "support/FakePcmOutput.h"
+#include "support/WaitFor.h"
 
+#include <QSignalSpy>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -79,7 +81,10 @@ TEST(KeystrokeSoundService, BothSoundsDecayToNearSilence)
     EXPECT_LT(std::abs(error.last()), 32767 * 0.54 * 0.02); // e^(-90 ms / 22 ms) ≈ 1.7 %
 }
 
-TEST(KeystrokeSoundService, UsesThePlayersInTurn)
+// One player per sound, each asked to keep its clip in the sound server before the clip is loaded:
+// every key plays the click's player (plays overlap there, so no pool of players takes turns), every
+// wrong key the tone's.
+TEST(KeystrokeSoundService, KeepsEachSoundInTheServerAndPlaysItAtEachKey)
 {
     std::vector<FakePcmOutput *> made;
     KeystrokeSoundService service([&made]() -> std::unique_ptr<PcmPlaying> {
@@ -87,54 +92,52 @@ TEST(KeystrokeSoundService, UsesThePlayersInTurn)
         made.push_back(player.get());
         return player;
     });
-    ASSERT_EQ(made.size(), 12u); // eight click players, then four error players
+    ASSERT_EQ(made.size(), 2u); // the click's player, then the wrong key's
     for (size_t i = 0; i < made.size(); ++i) {
         EXPECT_EQ(made[i]->loads, 1);
-        EXPECT_DOUBLE_EQ(made[i]->volume, i < 8 ? 0.5 : 0.6);
-        EXPECT_EQ(made[i]->loaded.frameCount(), i < 8 ? 1543 : 3969);
+        EXPECT_EQ(made[i]->loadsBeforeKeptInServer, 0) << "not asked to keep its clip in the server first";
+        EXPECT_DOUBLE_EQ(made[i]->volume, i == 0 ? 0.5 : 0.6);
+        EXPECT_EQ(made[i]->loaded.frameCount(), i == 0 ? 1543 : 3969);
     }
-
-    QList<int> order;
-    for (int press = 0; press < 9; ++press) {
-        const QList<int> before = [&] {
-            QList<int> starts;
-            for (FakePcmOutput *p : made)
-                starts.append(p->starts);
-            return starts;
-        }();
+    for (int press = 0; press < 9; ++press)
         service.playClick();
-        for (int i = 0; i < 12; ++i) {
-            if (made[size_t(i)]->starts != before[i])
-                order.append(i);
-        }
-    }
-    EXPECT_EQ(order, (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 0 }));
-
     for (int press = 0; press < 5; ++press)
         service.playError();
-    EXPECT_EQ(made[8]->starts, 2);
-    EXPECT_EQ(made[9]->starts, 1);
-    EXPECT_EQ(made[11]->starts, 1);
-    EXPECT_EQ(service.errorCursor(), 1);
+    EXPECT_EQ(made[0]->starts, 9);
+    EXPECT_EQ(made[1]->starts, 5);
 }
 
-TEST(KeystrokeSoundService, WithoutPlayersOrDeviceItStaysSilent)
+// Without a player nothing sounds and the keys go on. A device that went away after the players were
+// made: the keys go on, each told as no output; so is a play that fails after it was started.
+TEST(KeystrokeSoundService, AKeyThatCannotSoundIsToldAndTheKeysGoOn)
 {
     KeystrokeSoundService none([] { return std::unique_ptr<PcmPlaying>(); });
+    const QSignalSpy noneTold(&none, &KeystrokeSoundService::outputFailed);
     none.playClick();
     none.playError();
-    EXPECT_EQ(none.cursor(), 0);
-    EXPECT_EQ(none.errorCursor(), 0);
+    EXPECT_EQ(noneTold.count(), 0);
 
-    // A device that went away after the players were made: keystrokes go on, silently.
-    KeystrokeSoundService gone([] {
+    std::vector<FakePcmOutput *> made;
+    KeystrokeSoundService gone([&made] {
         auto player = std::make_unique<FakePcmOutput>();
         player->failStart = true;
+        made.push_back(player.get());
         return player;
     });
+    const QSignalSpy told(&gone, &KeystrokeSoundService::outputFailed);
     gone.playClick();
     gone.playClick();
-    EXPECT_EQ(gone.cursor(), 2);
+    gone.playError();
+    ASSERT_EQ(told.count(), 3);
+    for (const QList<QVariant> &failure : told)
+        EXPECT_EQ(failure.first().value<AudioError::Kind>(), AudioError::Kind::noOutputDevice);
+    EXPECT_EQ(made[0]->starts, 2);
+
+    made[0]->failStart = false;
+    made[0]->refuseLater = AudioError::Kind::serverNotResponding;
+    gone.playClick();
+    ASSERT_TRUE(test::waitFor([&] { return told.count() == 4; }));
+    EXPECT_EQ(told.last().first().value<AudioError::Kind>(), AudioError::Kind::serverNotResponding);
 }
 
 } // namespace

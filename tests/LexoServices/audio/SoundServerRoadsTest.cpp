@@ -1,19 +1,15 @@
 // The roads by which the user's presses reach the sound server (a word's pronunciation, a key's click
 // and a wrong key's tone), on a server of the test's own, PulseAudio or PipeWire: held still, they
 // never hold the thread that pressed.
-#include "LexoServices/audio/RemoteTTSFixture.h"
+#include "LexoServices/audio/PronunciationOnSoundServer.h"
 
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoPlatform/devices/PulseConnection.h"
-#include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/KeystrokeSoundService.h"
-#include "LexoServices/audio/TTSService.h"
 #include "support/EventLoopStallMeter.h"
 #include "support/SoundServer.h"
 #include "support/WaitFor.h"
-#include "support/fakes/FakeSpeechSynthesizer.h"
 
-#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -26,13 +22,7 @@ using namespace std::chrono_literals;
 
 // The pronunciation player over the real chain (clips from a loopback backend, played through
 // libpulse) and the typing drill's key sounds, both on the process's sound server.
-struct SoundRoads : test::RemoteTTSRig {
-    SoundRoads()
-    {
-        serve(test::audioFixture(QStringLiteral("blip-660hz-24k.mp3")));
-        playback.configureRemote(apiClient);
-    }
-
+struct SoundRoads : test::PronunciationOnSoundServer {
     // One press of a word's pill, until its pronunciation ended (heard, or told as silent).
     bool sayWord()
     {
@@ -40,15 +30,6 @@ struct SoundRoads : test::RemoteTTSRig {
         return test::waitFor([&] { return !playback.playbackPhase().has_value(); }, 15000);
     }
 
-    test::FakeSpeechSynthesizer engine;
-    TTSService system { engine };
-    AudioPlaybackService playback { defaults, system,
-        [this](ApiClient &client) {
-            return std::make_shared<RemoteTTSService>(client, defaults,
-                std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-                std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
-        },
-        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
     KeystrokeSoundService keys { [] { return std::make_unique<PcmPlayer>(); } };
     QSignalSpy silenced { &playback, &AudioPlaybackService::outputFailed };
 };

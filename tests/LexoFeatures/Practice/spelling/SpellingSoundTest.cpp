@@ -5,10 +5,8 @@
 #include "LexoFeatures/Practice/PracticeSoundNotice.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 #include "LexoFeatures/Shell/AppRouter.h"
-#include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
-#include "LexoServices/audio/RemoteTTSFixture.h"
-#include "LexoServices/audio/TTSService.h"
+#include "LexoServices/audio/PronunciationOnSoundServer.h"
 
 #include "support/SoundServer.h"
 #include "support/VisibleItems.h"
@@ -45,30 +43,20 @@ Rectangle {
 
 const QString noOutputNotice = QStringLiteral("没有可用的音频输出设备");
 
-// The whole pronunciation chain on a sound server of the test's own (server clips fetched from a
-// loopback backend, played through libpulse), under the dictation drill and the practice screen's
-// notice, with the router on that drill.
+// The whole pronunciation chain on a sound server of the test's own under the dictation drill and the
+// practice screen's notice, with the router on that drill.
 struct SpellingOnSound {
     explicit SpellingOnSound(HeardSoundServers &sound)
         : sound(sound)
     {
-        remote.serve(audioFixture(QStringLiteral("blip-660hz-24k.mp3")));
-        playback.configureRemote(remote.apiClient);
         router.setSelectedSidebar(AppSidebar::practice);
         router.setPracticeDrill(AppRouter::Drill::spelling);
     }
 
     HeardSoundServers &sound;
-    RemoteTTSRig remote;
-    FakeSpeechSynthesizer engine;
-    TTSService system { engine };
-    AudioPlaybackService playback { remote.defaults, system,
-        [this](ApiClient &client) {
-            return std::make_shared<RemoteTTSService>(client, remote.defaults,
-                std::make_unique<TTSCacheStore>(remote.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-                std::make_unique<AudioClipPlayer>(remote.defaults, std::make_unique<PcmPlayer>()));
-        },
-        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
+    PronunciationOnSoundServer remote;
+    AudioPlaybackService &playback = remote.playback;
+    FakeSpeechSynthesizer &engine = remote.engine;
     SpellingHarness h { playback };
     AppRouter router { h.defaults };
     FeedbackCenter typingToasts { h.clock };
