@@ -125,20 +125,13 @@ Item {
         Text {
             id: phonetics
 
-            // The room beside the badge in a capsule as wide as the card. A width, and wrapping, only
-            // where the transcription needs more than that: a rich text given a width lays its text
-            // out twice at every change (on one line for its implicit width, then at the width), and
-            // nearly every card's transcription fits on one line.
-            readonly property real room: root.width - phonetics.x - LexoSpacing.sm
-            readonly property bool wraps: phonetics.implicitWidth > phonetics.room
-
             x: LexoSpacing.sm + badge.implicitWidth + LexoSpacing.xxs
-            width: phonetics.wraps ? phonetics.room : undefined
+            width: Math.min(phonetics.implicitWidth, capsule.width - phonetics.x - LexoSpacing.sm)
             anchors.verticalCenter: parent.verticalCenter
             visible: root.face.hasTranscription
             text: root.face.transcriptionHtml
             textFormat: Text.RichText
-            wrapMode: phonetics.wraps ? Text.Wrap : Text.NoWrap
+            wrapMode: Text.Wrap
             color: LexoColor.onSurfaceVariant
             font.pixelSize: root.capsuleTextSize
         }
