@@ -42,11 +42,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LEXO_LIBRARY_BENCH_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +100,21 @@ double libraryBenchThreadMs()
     return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
+// This thread's processor time in the kernel (ms) and its page faults so far: a frame that touches new
+// memory pays for each fresh page there, in the thread's processor time but in no instruction count.
+struct LibraryBenchKernel {
+    double systemMs = 0;
+    long faults = 0;
+};
+
+LibraryBenchKernel libraryBenchThreadKernel()
+{
+    rusage used {};
+    getrusage(RUSAGE_THREAD, &used);
+    return { double(used.ru_stime.tv_sec) * 1e3 + double(used.ru_stime.tv_usec) / 1e3,
+        used.ru_minflt + used.ru_majflt };
+}
+
 // Runs the event loop until `done` holds, sleeping while no event is due: a wait for another thread
 // (the cache read) then costs this thread no processor time, as the bare list, which waits for
 // nothing, spends none either.
@@ -132,6 +154,9 @@ struct LibraryBenchFrames {
     double first = 0;
     // The GUI thread's processor time over that span.
     double firstThread = 0;
+    // Of that, the time in the kernel, and the page faults over that span.
+    double firstSystem = 0;
+    long firstFaults = 0;
     // From the click to the first frame with every row in the list's model.
     double whole = 0;
     std::vector<double> scroll;
@@ -176,11 +201,34 @@ const QQuickItem *libraryBenchFirstCard(QQuickItem *root)
     return nullptr;
 }
 
+// Under callgrind (valgrind --tool=callgrind, instrumenting from the start), the instructions of every
+// thread from the click to the first frame with rows, dumped as "<name> first frame" (`totals:` in
+// each dump); the scroll is left out there. Nothing elsewhere.
+void libraryBenchCountFrom()
+{
+#ifdef LEXO_LIBRARY_BENCH_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+#endif
+}
+
+bool libraryBenchCountedTo(const char *name)
+{
+#ifdef LEXO_LIBRARY_BENCH_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        const std::string dump = std::string(name) + " first frame";
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+        return true;
+    }
+#endif
+    (void)name;
+    return false;
+}
+
 // Loads `scene`, runs `start` (the click), waits until the list shows rows and draws that frame,
 // waits until it holds all the words and draws again; then scrolls the list four rows per frame to
 // the end, each step laid out and drawn.
-LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, const QVariantMap &properties,
-    const std::function<void(QQuickItem *)> &start)
+LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const char *name, const QByteArray &scene,
+    const QVariantMap &properties, const std::function<void(QQuickItem *)> &start)
 {
     QQmlComponent component(&engine);
     component.setData(scene, QUrl(QStringLiteral("qrc:/bench/LibraryListScene.qml")));
@@ -201,7 +249,9 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     const auto rowCount = [list] { return list->isVisible() ? list->property("count").toInt() : 0; };
     LibraryBenchFrames frames;
     QElapsedTimer click;
+    libraryBenchCountFrom();
     const double threadAtClick = libraryBenchThreadMs();
+    const LibraryBenchKernel kernelAtClick = libraryBenchThreadKernel();
     click.start();
     start(root);
     libraryBenchUntil([&] { return rowCount() > 0; });
@@ -210,6 +260,10 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     (void)window.grabWindow();
     frames.first = libraryBenchMs(click);
     frames.firstThread = libraryBenchThreadMs() - threadAtClick;
+    const LibraryBenchKernel kernelAtFirst = libraryBenchThreadKernel();
+    frames.firstSystem = kernelAtFirst.systemMs - kernelAtClick.systemMs;
+    frames.firstFaults = kernelAtFirst.faults - kernelAtClick.faults;
+    const bool counted = libraryBenchCountedTo(name);
     if (libraryBenchDrawnRows(root) == 0)
         qFatal("the library bench's first frame drew no rows");
     if (const QQuickItem *card = libraryBenchFirstCard(root)) {
@@ -221,7 +275,7 @@ LibraryBenchFrames libraryBenchRun(QQmlEngine &engine, const QByteArray &scene, 
     frames.whole = libraryBenchMs(click);
 
     QElapsedTimer timer;
-    for (int index = 0; index < libraryBenchWordCount; index += 4) {
+    for (int index = 0; index < (counted ? 0 : libraryBenchWordCount); index += 4) {
         timer.restart();
         const double threadAtStep = libraryBenchThreadMs();
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1)); // Beginning
@@ -301,6 +355,10 @@ void BM_LibraryListFrame(benchmark::State &state)
     double cardsFirstMs = 0;
     double bareFirstMs = 0;
     double cardsFirstThreadMs = 0;
+    double cardsFirstSystemMs = 0;
+    double bareFirstSystemMs = 0;
+    double cardsFirstFaults = 0;
+    double bareFirstFaults = 0;
     double bareFirstThreadMs = 0;
     double cardsRowsMs = 0;
     double cardsRowsThreadMs = 0;
@@ -347,18 +405,22 @@ void BM_LibraryListFrame(benchmark::State &state)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         lexo::LexoIcon::installProvider(engine);
-        const LibraryBenchFrames cards
-            = libraryBenchRun(engine, libraryBenchScreen, { { QStringLiteral("model"), QVariant::fromValue(&model) } },
-                [&model, &big](QQuickItem *) { model.selectGroup(big.id); });
+        const LibraryBenchFrames cards = libraryBenchRun(engine, "cards", libraryBenchScreen,
+            { { QStringLiteral("model"), QVariant::fromValue(&model) } },
+            [&model, &big](QQuickItem *) { model.selectGroup(big.id); });
         // The bare list's click hands it the strings already in memory.
         const LibraryBenchFrames bare = libraryBenchRun(
-            engine, libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
+            engine, "bare", libraryBenchBare, {}, [&plain](QQuickItem *root) { root->setProperty("words", plain); });
         software = cards.software;
         cardItems = cards.cardItems;
         cardVisibleItems = cards.cardVisibleItems;
         cardsFirstMs += cards.first;
         bareFirstMs += bare.first;
         cardsFirstThreadMs += cards.firstThread;
+        cardsFirstSystemMs += cards.firstSystem;
+        bareFirstSystemMs += bare.firstSystem;
+        cardsFirstFaults += double(cards.firstFaults);
+        bareFirstFaults += double(bare.firstFaults);
         bareFirstThreadMs += bare.firstThread;
         cardsRowsMs += cards.rows;
         cardsRowsThreadMs += cards.rowsThread;
@@ -387,6 +449,10 @@ void BM_LibraryListFrame(benchmark::State &state)
     state.counters["first_frame_ratio"] = cardsFirstMs / std::max(bareFirstMs, 1e-3);
     state.counters["first_frame_gui_cpu_ms"] = cardsFirstThreadMs / runs;
     state.counters["bare_first_frame_gui_cpu_ms"] = bareFirstThreadMs / runs;
+    state.counters["first_frame_gui_sys_ms"] = cardsFirstSystemMs / runs;
+    state.counters["bare_first_frame_gui_sys_ms"] = bareFirstSystemMs / runs;
+    state.counters["first_frame_gui_faults"] = cardsFirstFaults / runs;
+    state.counters["bare_first_frame_gui_faults"] = bareFirstFaults / runs;
     state.counters["first_frame_gui_cpu_ratio"] = cardsFirstThreadMs / std::max(bareFirstThreadMs, 1e-3);
     state.counters["all_rows_ms"] = cardsWholeMs / runs;
     state.counters["bare_all_rows_ms"] = bareWholeMs / runs;

@@ -4,8 +4,8 @@
 // beyond the plan's (and beyond the clips' own silence, which is part of each clip) at a word change
 // and at a track change within a word, continuous and with a set gap; samples of a clip's sound lost
 // at its start and end; processor time per 10 s of playing against `paplay` of the same clips joined
-// in one file; and a press (a clip's play) to its first sample at the monitor against `paplay` of the
-// same clip started at the same moment.
+// in one file, each with the sound server's own; and a press (a clip's play) to its first sample at
+// the monitor against `paplay` of the same clip started at the same moment.
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/Mp3Decoder.h"
 #include "LexoPlatform/StretchingMediaPlayer.h"
@@ -22,6 +22,7 @@
 #include "support/SoundServer.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -77,6 +78,7 @@ struct SinkBenchRound {
     qint64 lostAtEnds = 0;
     double seconds = 0.0; // from the first clip's start to the last one's end
     double cpuMs = 0.0; // of this process while the round played unrecorded
+    double serverCpuMs = 0.0; // of the sound server meanwhile
     QList<float> joined; // the round's clips and pauses as one recording would ideally hold them
 };
 
@@ -115,10 +117,12 @@ SinkBenchRound sinkBenchRound(
     });
     QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);
     const double cpuBefore = benchProcessCpuMs();
+    const double serverBefore = server.processorMs();
     test::await(queue.load(units, config, std::nullopt, true));
     if (queue.isPlaying())
         loop.exec();
     round.cpuMs = benchProcessCpuMs() - cpuBefore;
+    round.serverCpuMs = server.processorMs() - serverBefore;
     if (queue.isPlaying())
         return round;
     if (!recorded) {
@@ -177,14 +181,20 @@ struct SinkBenchPaplay {
     bool finish() { return process.waitForFinished(120000) && process.exitCode() == 0; }
 };
 
-// Processor time `paplay` takes for `samples`.
-double sinkBenchPaplayCpuMs(const test::SoundServer &server, const QList<float> &samples)
+struct SinkBenchCpu {
+    double playerMs = -1.0;
+    double serverMs = -1.0;
+};
+
+// Processor time `paplay` takes for `samples`, and the sound server's meanwhile.
+SinkBenchCpu sinkBenchPaplayCpuMs(const test::SoundServer &server, const QList<float> &samples)
 {
     const double before = sinkBenchChildrenCpuMs();
+    const double serverBefore = server.processorMs();
     SinkBenchPaplay paplay;
     if (!paplay.start(server, samples) || !paplay.finish())
-        return -1.0;
-    return sinkBenchChildrenCpuMs() - before;
+        return {};
+    return { sinkBenchChildrenCpuMs() - before, server.processorMs() - serverBefore };
 }
 
 // Milliseconds from a press to the clip's first sound at the monitor: the application's player, or
@@ -206,7 +216,12 @@ double sinkBenchPressMs(const test::SoundServer &server, test::MonitorRecording 
         player.load(clip);
         player.playFromStart();
     }
-    const qint64 heard = monitor.waitForSound(from, std::chrono::milliseconds(5000));
+    // The player's start comes back through the event loop, which runs while the monitor is read.
+    qint64 heard = -1;
+    while (heard < 0 && pressed.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        heard = monitor.waitForSound(from, std::chrono::milliseconds(1));
+    }
     const double ms = double(pressed.nsecsElapsed()) / 1e6;
     if (withPaplay)
         paplay.finish();
@@ -250,7 +265,8 @@ void BM_ListeningOnSink(benchmark::State &state)
     SinkBenchRound atContinuous;
     SinkBenchRound atGap;
     double cpuMs = 0.0;
-    double paplayCpuMs = 0.0;
+    double serverCpuMs = 0.0;
+    SinkBenchCpu paplayCpu;
     std::vector<double> pressMs;
     std::vector<double> paplayPressMs;
     for (auto _ : state) {
@@ -262,7 +278,8 @@ void BM_ListeningOnSink(benchmark::State &state)
             return;
         }
         cpuMs = unrecorded.cpuMs;
-        paplayCpuMs = sinkBenchPaplayCpuMs(server, atContinuous.joined);
+        serverCpuMs = unrecorded.serverCpuMs;
+        paplayCpu = sinkBenchPaplayCpuMs(server, atContinuous.joined);
         test::MonitorRecording monitor(server, kSinkBenchRate);
         if (!monitor.start()) {
             state.SkipWithError("the monitor recorded nothing");
@@ -292,8 +309,14 @@ void BM_ListeningOnSink(benchmark::State &state)
     state.counters["lost_first_start"] = double(std::max(atContinuous.lostAtFirstStart, atGap.lostAtFirstStart));
     state.counters["lost_starts"] = double(std::max(atContinuous.lostAtStarts, atGap.lostAtStarts));
     state.counters["lost_ends"] = double(std::max(atContinuous.lostAtEnds, atGap.lostAtEnds));
-    state.counters["cpu_ms_per_10s"] = cpuMs * 10.0 / std::max(0.001, atContinuous.seconds);
-    state.counters["paplay_cpu_ms_per_10s"] = paplayCpuMs * 10.0 / std::max(0.001, atContinuous.seconds);
+    const double per10s = 10.0 / std::max(0.001, atContinuous.seconds);
+    state.counters["cpu_ms_per_10s"] = cpuMs * per10s;
+    state.counters["paplay_cpu_ms_per_10s"] = paplayCpu.playerMs * per10s;
+    // The server's share, counted in its clock ticks, and the two together against paplay's road.
+    state.counters["server_cpu_ms_per_10s"] = serverCpuMs * per10s;
+    state.counters["paplay_server_cpu_ms_per_10s"] = paplayCpu.serverMs * per10s;
+    state.counters["with_server_ratio"]
+        = (cpuMs + serverCpuMs) / std::max(0.001, paplayCpu.playerMs + paplayCpu.serverMs);
     state.counters["press_p50_ms"] = sinkBenchMedian(pressMs);
     state.counters["paplay_press_p50_ms"] = sinkBenchMedian(paplayPressMs);
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,26 @@ void SoundServer::thaw()
 {
     if (m_daemon.state() != QProcess::NotRunning)
         ::kill(pid_t(m_daemon.processId()), SIGCONT);
+}
+
+double SoundServer::processorMs() const
+{
+    static const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    double ms = 0.0;
+    for (const QProcess *process : { &m_daemon, &m_pipeWire, &m_sessionManager }) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process->processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The command name, in parentheses, may hold spaces: the fields are counted after it.
+        // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ms += double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * msPerTick;
+    }
+    return ms;
 }
 
 QString SoundServer::socketPath() const

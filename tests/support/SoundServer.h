@@ -60,6 +60,10 @@ public:
     void thaw();
     [[nodiscard]] QString address() const;
     [[nodiscard]] QString errorString() const { return m_error; }
+    // The processor time the server's running processes have used since they started, in
+    // milliseconds (the kernel counts it in clock ticks, 10 ms here): PulseAudio's daemon, or
+    // PipeWire's daemon, its PulseAudio server and its session manager.
+    [[nodiscard]] double processorMs() const;
 
     // Points this process's sound at the servers, the first that answers taken (also when Qt
     // reconnects after losing one). Only before anything reached a sound server.
