@@ -320,8 +320,8 @@ void LexoMacApp::buildLibraryAndCapture()
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_mobileCapture, *m_syncEngine, preview,
-        m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
+    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_mobileCapture, *m_syncEngine,
+        *identitySession(), preview, m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     // S15 to S17
     m_recorderDevice = m_makeMicrophone();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);

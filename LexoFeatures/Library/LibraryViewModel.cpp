@@ -3,6 +3,7 @@
 
 #include "LexoPlatform/Clock.h"
 #include "LexoServices/identity/SessionOnDemand.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "domain/core/OneShot.h"
 #include "domain/errors/LexoError.h"
 
@@ -14,8 +15,8 @@
 namespace lexo {
 
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &uploads, SyncEngining &syncEngine,
-    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults,
-    Clock &clock, QObject *parent)
+    IdentitySessioning &identity, PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache,
+    UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
     , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
@@ -42,6 +43,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &up
         Q_EMIT expandedWordIDChanged();
         syncCurrentWords();
     });
+    m_userChanges.emplace(identity.userChanges());
+    (void)followUsers();
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
@@ -365,6 +368,21 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
     co_await std::move(flushing);
     if (self)
         m_store.notifyContentObservers();
+}
+
+QCoro::Task<> LibraryViewModel::followUsers()
+{
+    const QPointer<LibraryViewModel> self(this);
+    for (;;) {
+        QCoro::Task<std::optional<UserChange>> reading = m_userChanges->next();
+        const std::optional<UserChange> change = co_await std::move(reading);
+        if (!change || !self)
+            co_return;
+        // The lists go at once (the reset's first step); the next change is read at once too, and
+        // never waits for the cache's clear.
+        if (change->isAnotherUser() || change->endsSession())
+            (void)resetForSignOut();
+    }
 }
 
 void LibraryViewModel::collapseDetail()

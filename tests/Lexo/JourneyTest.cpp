@@ -25,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
 #include <QPointer>
 #include <QQuickItem>
@@ -1602,6 +1604,106 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         settle();
         EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
         capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
+    }
+}
+
+// A direct sign-in from account A to account B while a fetch of A's groups is held at the backend
+// and answered only once B is in: B's library never shows A's groups, before or after A's answer
+// comes, and holds B's. Both directions, twice.
+TEST_P(JourneyTest, ASignInOverAnotherAccountNeverShowsTheOldAccountsGroups)
+{
+    const QString contactA = china() ? journeyPhone : journeyEmail;
+    const QString contactB = china() ? QStringLiteral("13900139000") : QStringLiteral("second@example.com");
+    const QString uidA = china() ? backend.addPhoneAccount(contactA) : backend.addEmailAccount(contactA);
+    const QString uidB = china() ? backend.addPhoneAccount(contactB) : backend.addEmailAccount(contactB);
+    const QMap<QString, QString> groupOf {
+        { uidA,
+            backend.addLibrary(
+                uidA, QStringLiteral("甲的词"), { { QStringLiteral("apple"), QStringLiteral("苹果") } }) },
+        { uidB,
+            backend.addLibrary(uidB, QStringLiteral("乙的词"), { { QStringLiteral("pear"), QStringLiteral("梨") } }) }
+    };
+    // The groups fetch of the account held, answered when the test says.
+    QMutex holding;
+    QString heldAccount;
+    std::optional<QByteArray> heldAnswer;
+    server.setHandler([&](const LoopbackServer::Request &request) {
+        LoopbackServer::Response answer = backend.answer(request);
+        QMutexLocker lock(&holding);
+        if (request.method != "GET" || request.path != "/api/vocabulary/favorites/groups" || heldAnswer
+            || heldAccount.isEmpty() || backend.accountOf(request) != heldAccount)
+            return answer;
+        QByteArray body;
+        for (const LoopbackServer::Chunk &chunk : answer.chunks)
+            body += chunk.bytes;
+        heldAnswer = body;
+        LoopbackServer::Response held;
+        held.header("Content-Type", "application/json");
+        held.framing = LoopbackServer::Framing::Chunked;
+        held.hold = true;
+        return held;
+    });
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    LibraryViewModel &library = *AppSurface(*root).library();
+    const auto holdsOnly = [&](const QString &uid) {
+        const QList<LibraryGroupResponse> groups = library.groups();
+        return groups.size() == 1 && groups.constFirst().id == groupOf.value(uid);
+    };
+    // Every list the library shows once the account is B: none of A's groups.
+    QString shownOther;
+    QObject watcher;
+    QString from = uidA;
+    QString to = uidB;
+    QObject::connect(&library, &LibraryGroupsProviding::groupsChanged, &watcher, [&] {
+        if (account.uid() != to)
+            return;
+        for (const LibraryGroupResponse &group : library.groups()) {
+            if (group.id == groupOf.value(from))
+                shownOther = group.name;
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(contactA));
+    ASSERT_TRUE(waitFor([&] { return account.uid() == uidA && holdsOnly(uidA); }, 10000));
+
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        from = round % 2 == 1 ? uidA : uidB;
+        to = round % 2 == 1 ? uidB : uidA;
+        const int streams = server.heldStreamCount();
+        {
+            QMutexLocker lock(&holding);
+            heldAccount = from;
+            heldAnswer.reset();
+        }
+        (void)library.refreshGroups();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QMutexLocker lock(&holding);
+                return heldAnswer.has_value();
+            },
+            10000));
+        ASSERT_TRUE(waitFor([&] { return server.heldStreamCount() == streams + 1; }, 10000));
+        const int held = streams;
+        ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(to == uidA ? contactA : contactB));
+        ASSERT_TRUE(waitFor([&] { return account.uid() == to && holdsOnly(to); }, 10000)) << library.groups().size();
+        EXPECT_TRUE(shownOther.isEmpty()) << shownOther.toStdString();
+        // The old account's answer comes now, and lands nowhere.
+        QByteArray body;
+        {
+            QMutexLocker lock(&holding);
+            body = *heldAnswer;
+            heldAccount.clear();
+        }
+        server.write(body, held);
+        server.finish(held);
+        ASSERT_TRUE(waitFor([&] { return !server.heldStreamsOpen().value(held); }, 10000));
+        settle();
+        EXPECT_TRUE(holdsOnly(to)) << library.groups().size();
+        EXPECT_TRUE(shownOther.isEmpty()) << shownOther.toStdString();
+        capture(QStringLiteral("signed-in-over-another-account-%1").arg(round));
     }
 }
 

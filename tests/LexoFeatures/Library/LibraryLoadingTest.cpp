@@ -4,6 +4,7 @@
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeIdentitySession.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -33,7 +34,8 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
     LibFakeUploads uploads;
-    LibraryViewModel model(api, uploads, sync, nullptr, nullptr, store.get(), defaults, clock);
+    FakeIdentitySession identity;
+    LibraryViewModel model(api, uploads, sync, identity, nullptr, nullptr, store.get(), defaults, clock);
     int loadingChanges = 0;
     QObject::connect(model.store(), &LibraryStore::isLoadingGroupsChanged, [&] { ++loadingChanges; });
 
@@ -562,4 +564,46 @@ TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
 }
 
 } // namespace
+// The identity session tells a change of user: another user, or the session ended. The lists go at
+// once, and the answer to a groups fetch asked before the change lands nowhere; the same user again
+// (its token renewed) keeps them, and the answer lands.
+TEST(LibraryLoading, AChangeOfUserDropsTheListsAtOnceAndAnAnswerAskedBeforeItLandsNowhere)
+{
+    const struct {
+        const char *name;
+        LexoAuthState next;
+        bool drops;
+    } cases[] = {
+        { "another user", LexoAuthState::signedIn(QStringLiteral("user-b"), QStringLiteral("b@example.com")), true },
+        { "the session ended", LexoAuthState::signedOut(), true },
+        { "the same user", LexoAuthState::signedIn(QStringLiteral("user-a"), QStringLiteral("a2@example.com")), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        h.identity.setState(LexoAuthState::signedIn(QStringLiteral("user-a"), QStringLiteral("a@example.com")));
+        ASSERT_TRUE(settle());
+        h.api.groups = { loadInbox, loadVerbs };
+        await(h.model.loadGroups(true));
+        await(h.model.loadWords(loadVerbs.id, true));
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_EQ(libGroupIDs(h.model.groups()), (QStringList { loadInbox.id, loadVerbs.id }));
+
+        h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+        (void)h.model.refreshGroups();
+        ASSERT_TRUE(settle());
+        h.identity.setState(c.next);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.model.groups().isEmpty(), c.drops);
+        EXPECT_EQ(h.model.store()->groupsLoaded(), !c.drops);
+        EXPECT_EQ(h.model.store()->wordsByGroup().isEmpty(), c.drops);
+        EXPECT_EQ(h.model.selectedGroupID().has_value(), !c.drops);
+
+        h.api.gates[QStringLiteral("fetchGroups")].release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(h.model.groups().isEmpty(), c.drops);
+        EXPECT_FALSE(h.model.store()->hasGroupsError());
+    }
+}
+
 } // namespace lexo::test

@@ -32,6 +32,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeKeystrokeSounds.h"
 #include "support/fakes/FakeSyncEngine.h"
 #include "support/fakes/IdentityFakes.h"
@@ -284,7 +285,8 @@ struct DrillWorld {
     ManualClock clock;
     FakeSyncEngine sync;
     MobileCaptureService uploads { client };
-    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, cache.get(), defaults, clock };
+    test::FakeIdentitySession identity;
+    LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, cache.get(), defaults, clock };
     ListeningArchiveService archiveService { client };
     PracticeArchiveStore archive { archiveService, sync, defaults, nullptr };
     FakeKeystrokeSounds sounds;
