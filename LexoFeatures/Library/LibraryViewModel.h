@@ -245,8 +245,9 @@ private:
     QPointer<QQuickWindow> m_drawingWindow;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
-    LibraryMutations m_mutations;
+    // The one writer: the library screen's changes go through it too.
     LibraryWriter m_writer;
+    LibraryMutations m_mutations;
     LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;
