@@ -32,6 +32,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -1651,26 +1653,37 @@ TEST_P(JourneyTest, ASignInOverAnotherAccountShowsNothingOfTheOldOneAndItsLateAn
                     uidB, QStringLiteral("乙的词"), { { QStringLiteral("pear"), QStringLiteral("梨") } }),
                 QStringLiteral("pear") } },
     };
-    // The next groups fetch made with the session of `heldAccount` is held, its answer kept for the
-    // test to send when it says.
-    QMutex holding;
-    QString heldAccount;
-    std::optional<QByteArray> heldAnswer;
-    server.setHandler([&](const LoopbackServer::Request &request) {
+    // The next groups fetch made with the session of `account` is held, its answer kept for the test
+    // to send when it says. Shared with the server's thread, which may still ask the handler after
+    // this test's body ended.
+    struct Holding {
+        QMutex mutex;
+        QString account;
+        std::optional<QByteArray> answer;
+        // The held stream's place among the server's held streams (the live streams are held too).
+        int stream = -1;
+    };
+    const auto holding = std::make_shared<Holding>();
+    server.setHandler([this, holding](const LoopbackServer::Request &request) {
         LoopbackServer::Response answer = backend.answer(request);
-        QMutexLocker lock(&holding);
-        if (request.method != "GET" || request.path != "/api/vocabulary/favorites/groups" || heldAnswer
-            || heldAccount.isEmpty() || backend.accountOf(request) != heldAccount)
+        QMutexLocker lock(&holding->mutex);
+        if (request.method != "GET" || request.path != "/api/vocabulary/favorites/groups" || holding->answer
+            || holding->account.isEmpty() || backend.accountOf(request) != holding->account)
             return answer;
         QByteArray body;
         for (const LoopbackServer::Chunk &chunk : answer.chunks)
             body += chunk.bytes;
-        heldAnswer = body;
+        holding->answer = body;
+        // The server opens the stream of this answer next, on this thread.
+        holding->stream = server.heldStreamCount();
         LoopbackServer::Response held;
         held.header("Content-Type", "application/json");
         held.framing = LoopbackServer::Framing::Chunked;
         held.hold = true;
         return held;
+    });
+    const auto answerPlainly = qScopeGuard([this] {
+        server.setHandler([this](const LoopbackServer::Request &request) { return backend.answer(request); });
     });
     completedOnboarding();
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -1735,33 +1748,42 @@ TEST_P(JourneyTest, ASignInOverAnotherAccountShowsNothingOfTheOldOneAndItsLateAn
             QObject::connect(AppSurface(*root).typing(), &PracticeViewModel::itemsChanged, &drillWatcher, look);
         }
 
-        const int streams = server.heldStreamCount();
         {
-            QMutexLocker lock(&holding);
-            heldAccount = from;
-            heldAnswer.reset();
+            QMutexLocker lock(&holding->mutex);
+            holding->account = from;
+            holding->answer.reset();
         }
         (void)library.refreshGroups();
         ASSERT_TRUE(waitFor(
             [&] {
-                QMutexLocker lock(&holding);
-                return heldAnswer.has_value();
+                QMutexLocker lock(&holding->mutex);
+                return holding->answer.has_value();
             },
             10000));
-        ASSERT_TRUE(waitFor([&] { return server.heldStreamCount() == streams + 1; }, 10000));
-        const int held = streams;
+        int held = -1;
+        {
+            QMutexLocker lock(&holding->mutex);
+            held = holding->stream;
+        }
+        ASSERT_TRUE(waitFor([&] { return server.heldStreamsOpen().value(held); }, 10000));
+        // Should the round stop early, the held answer still ends, so that nothing waits for it.
+        const auto endHeld = qScopeGuard([&] {
+            if (server.heldStreamsOpen().value(held))
+                server.drop(held);
+        });
 
         ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(accounts.value(to).contact));
-        ASSERT_TRUE(waitFor([&] { return account.uid() == to && holdsOnly(to) && practises(to); }, 10000))
-            << library.groups().size() << " groups; " << drill.words().join(u", ").toStdString();
+        const bool libraryFollowed = waitFor([&] { return account.uid() == to && holdsOnly(to); }, 10000);
         EXPECT_EQ(shownOfOld, QStringList()) << shownOfOld.join(u"; ").toStdString();
+        ASSERT_TRUE(libraryFollowed) << library.groups().size() << " groups";
+        ASSERT_TRUE(waitFor([&] { return practises(to); }, 10000)) << drill.words().join(u", ").toStdString();
 
         // The old account's answer comes now, and lands nowhere.
         QByteArray body;
         {
-            QMutexLocker lock(&holding);
-            body = *heldAnswer;
-            heldAccount.clear();
+            QMutexLocker lock(&holding->mutex);
+            body = *holding->answer;
+            holding->account.clear();
         }
         server.write(body, held);
         server.finish(held);
