@@ -320,8 +320,8 @@ void LexoMacApp::buildLibraryAndCapture()
     m_libraryFeedbackCenter = std::make_unique<FeedbackCenter>(m_clock);
     m_libraryCache = LibraryCacheStore::makeIfAvailable(location, m_storeThread.get());
     m_captureCache = CaptureCacheStore::makeIfAvailable(location, m_storeThread.get());
-    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_mobileCapture, *m_syncEngine, preview,
-        m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
+    m_libraryViewModel = std::make_unique<LibraryViewModel>(*m_libraryApi, *m_mobileCapture, *m_syncEngine,
+        *identitySession(), preview, m_libraryFeedbackCenter.get(), m_libraryCache.get(), m_defaults, m_clock);
     // S15 to S17
     m_recorderDevice = m_makeMicrophone();
     m_voiceCapture = std::make_unique<VoiceCaptureService>(*m_recorderDevice);
@@ -510,10 +510,12 @@ QCoro::Task<> LexoMacApp::signedOutCleanup()
     // one's conversation with the developers nor posts to its thread; a load or send still running
     // drops its answer.
     // The settings changes still waiting for the account were that account's.
-    QList<SignOutResetting *> parts { m_audioSettingsSync.get(), m_feedbackViewModel.get(), m_libraryViewModel.get(),
-        m_captureViewModel.get() };
-    // Screens never opened hold nothing. The others (the chat tutor, the drills) let go of the old
-    // account's data before the archive empties, so its change finds no session of theirs to rebuild.
+    // The library is not among them: it let go of the account at the change of user itself, and the
+    // drills with it (before the archive empties, so its change finds no session of theirs to
+    // rebuild); a second reset here could drop the next user's groups while they load.
+    QList<SignOutResetting *> parts { m_audioSettingsSync.get(), m_feedbackViewModel.get(), m_captureViewModel.get() };
+    // Screens never opened hold nothing. The others (the chat tutor) let go of the old account's data
+    // before the archive empties.
     for (const std::unique_ptr<AppScreen> &screen : m_screens) {
         if (SignOutResetting *part = screen->builtSignOutPart())
             parts.append(part);

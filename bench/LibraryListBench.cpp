@@ -28,6 +28,7 @@
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeSyncEngine.h"
 
 #include <QCoreApplication>
@@ -400,7 +401,9 @@ void BM_LibraryListFrame(benchmark::State &state)
         lexo::test::FakeSyncEngine sync;
         lexo::test::ManualClock clock;
         lexo::test::LibFakeUploads uploads;
-        lexo::LibraryViewModel model(api, uploads, sync, nullptr, nullptr, cache.get(), environment.defaults, clock);
+        lexo::test::FakeIdentitySession identity;
+        lexo::LibraryViewModel model(
+            api, uploads, sync, identity, nullptr, nullptr, cache.get(), environment.defaults, clock);
         lexo::test::await(model.loadGroups(false));
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));

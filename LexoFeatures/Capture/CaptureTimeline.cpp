@@ -6,7 +6,7 @@
 #include "LexoPlatform/LexoLog.h"
 #include "LexoServices/cache/CaptureCaching.h"
 #include "LexoServices/capture/CaptureSyncing.h"
-#include "LexoServices/library/LibraryApiClienting.h"
+#include "LexoServices/library/LibraryReading.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/SyncError.h"
@@ -21,7 +21,7 @@
 namespace lexo {
 
 CaptureTimeline::CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *cache, SyncEngining *syncEngine,
-    LibraryApiClienting *library, CrashReporter &crashReporter, Clock &clock, QObject *parent)
+    LibraryReading *library, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_captureSync(captureSync)
     , m_cache(cache)
@@ -380,7 +380,7 @@ QCoro::Task<> CaptureTimeline::settleSaves(QMap<QString, CaptureUnconfirmedSaves
 {
     const QPointer<CaptureTimeline> self(this);
     const quint64 epoch = m_epoch;
-    LibraryApiClienting *const library = m_library;
+    LibraryReading *const library = m_library;
     if (!library)
         co_return;
     QSet<QString> groups;

@@ -41,7 +41,7 @@ class CaptureSyncing;
 class Clock;
 class CrashReporter;
 class LexoError;
-class LibraryApiClienting;
+class LibraryReading;
 
 // The capture screen's finished turns: restored from the local cache and then the server, each turn
 // finished here posted to the server (and posted again after a restore until the server shows it),
@@ -63,7 +63,7 @@ public:
     // Every collaborator but the crash reporter and the clock may be absent; all outlive the timeline.
     // The library client reads a group's words to settle a save that was cut short.
     CaptureTimeline(CaptureSyncing *captureSync, CaptureCaching *cache, SyncEngining *syncEngine,
-        LibraryApiClienting *library, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
+        LibraryReading *library, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] const QList<CaptureTimelineItem> &items() const { return m_items; }
     [[nodiscard]] std::optional<CaptureTimelineItem> item(const QString &id) const;
@@ -184,7 +184,7 @@ private:
 
     CaptureSyncing *m_captureSync;
     CaptureCaching *m_cache;
-    LibraryApiClienting *m_library;
+    LibraryReading *m_library;
     SyncEngining *m_syncEngine;
     CrashReporter &m_crashReporter;
     Clock &m_clock;

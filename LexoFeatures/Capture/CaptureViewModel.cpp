@@ -44,9 +44,9 @@ WordDetailStream::Request detailRequest(const CaptureTimelineItem &turn)
 } // namespace
 
 CaptureViewModel::CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync,
-    PreviewStreaming *preview, LibraryApiClienting *library, LibraryGroupsProviding *libraryModel,
-    VoiceTranslating *voice, SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache,
-    CrashReporter &crashReporter, Clock &clock, BackendReachability *reachability, QObject *parent)
+    PreviewStreaming *preview, LibraryReading *library, LibraryGroupsProviding *libraryModel, VoiceTranslating *voice,
+    SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter,
+    Clock &clock, BackendReachability *reachability, QObject *parent)
     : QObject(parent)
     , m_feedbackCenter(feedbackCenter)
     , m_timeline(captureSync, cache, syncEngine, library, crashReporter, clock, this)

@@ -26,8 +26,8 @@ class CaptureSyncing;
 class Clock;
 class CrashReporter;
 class FeedbackCenter;
-class LibraryApiClienting;
 class LibraryGroupsProviding;
+class LibraryReading;
 class PreviewStreaming;
 class SyncEngining;
 class TranslationStreaming;
@@ -67,7 +67,7 @@ public:
     // timeline reads through `library` whether its saves reached the server, and a card changes the
     // library only through the library model, `libraryModel`.
     CaptureViewModel(TranslationStreaming &service, CaptureSyncing *captureSync, PreviewStreaming *preview,
-        LibraryApiClienting *library, LibraryGroupsProviding *libraryModel, VoiceTranslating *voice,
+        LibraryReading *library, LibraryGroupsProviding *libraryModel, VoiceTranslating *voice,
         SyncEngining *syncEngine, FeedbackCenter *feedbackCenter, CaptureCaching *cache, CrashReporter &crashReporter,
         Clock &clock, BackendReachability *reachability = nullptr, QObject *parent = nullptr);
     ~CaptureViewModel() override;

@@ -24,8 +24,8 @@ class Clock;
 class ConnectivityWatching;
 class CrashReporter;
 class IdentitySessioning;
-class LibraryApiClienting;
 class LibraryGroupsProviding;
+class LibraryReading;
 class SessionOnDemand;
 class TranslationStreaming;
 class UserDefaults;
@@ -47,9 +47,9 @@ public:
         AuthHeaderInjecting &headers;
         ConnectivityWatching *connectivity = nullptr;
         TranslationStreaming *translation = nullptr;
-        // The way the word cards change the library, and its client, the groups their picker offers.
+        // The way the word cards change the library, and its reads, the groups their picker offers.
         LibraryGroupsProviding &library;
-        LibraryApiClienting *libraryApi = nullptr;
+        LibraryReading *libraryApi = nullptr;
         VoiceCapturing *voiceCapture = nullptr;
         UserDefaults &defaults;
         CrashReporter &crashReporter;

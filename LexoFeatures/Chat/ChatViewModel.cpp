@@ -3,7 +3,7 @@
 namespace lexo {
 
 ChatViewModel::ChatViewModel(ChatStreaming &service, SessionOnDemand &session, TranslationStreaming *translation,
-    LibraryGroupsProviding *library, LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture,
+    LibraryGroupsProviding *library, LibraryReading *libraryApi, VoiceCapturing *voiceCapture,
     ChatTranscribing *transcribe, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_conversation(service, session, voiceCapture, transcribe, this)

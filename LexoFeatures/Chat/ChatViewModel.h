@@ -15,8 +15,8 @@ class ChatStreaming;
 class ChatTranscribing;
 class Clock;
 class CrashReporter;
-class LibraryApiClienting;
 class LibraryGroupsProviding;
+class LibraryReading;
 class SessionOnDemand;
 class TranslationStreaming;
 class UserDefaults;
@@ -41,7 +41,7 @@ public:
     // Every service but the chat stream may be absent (null), which switches off what needs it; the
     // word cards change the library through the library model.
     ChatViewModel(ChatStreaming &service, SessionOnDemand &session, TranslationStreaming *translation,
-        LibraryGroupsProviding *library, LibraryApiClienting *libraryApi, VoiceCapturing *voiceCapture,
+        LibraryGroupsProviding *library, LibraryReading *libraryApi, VoiceCapturing *voiceCapture,
         ChatTranscribing *transcribe, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
         QObject *parent = nullptr);
     ~ChatViewModel() override;

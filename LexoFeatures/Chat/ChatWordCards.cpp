@@ -4,7 +4,7 @@
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoFeatures/Groups/LibrarySaveTarget.h"
 #include "LexoServices/capture/TranslationStreaming.h"
-#include "LexoServices/library/LibraryApiClienting.h"
+#include "LexoServices/library/LibraryReading.h"
 #include "LexoServices/streams/Pump.h"
 
 #include "LexoPlatform/Clock.h"
@@ -25,8 +25,7 @@
 namespace lexo {
 
 ChatWordCards::ChatWordCards(TranslationStreaming *translation, LibraryGroupsProviding *library,
-    LibraryApiClienting *libraryApi, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock,
-    QObject *parent)
+    LibraryReading *libraryApi, UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_translation(translation)
     , m_library(library)
@@ -330,7 +329,7 @@ QCoro::Task<> ChatWordCards::runLoadGroups()
         co_return;
     const QPointer<ChatWordCards> self(this);
     const quint64 account = m_accountGeneration;
-    LibraryApiClienting &library = *m_libraryApi;
+    LibraryReading &library = *m_libraryApi;
     QList<LibraryGroupResponse> groups;
     try {
         QCoro::Task<QList<LibraryGroupResponse>> fetching = library.fetchGroups(std::nullopt);

@@ -26,7 +26,7 @@ namespace lexo {
 
 class Clock;
 class CrashReporter;
-class LibraryApiClienting;
+class LibraryReading;
 class TranslationStreaming;
 class UserDefaults;
 
@@ -58,7 +58,7 @@ class ChatWordCards : public QObject {
 public:
     // Without a translator no card opens; without the library model none saves or is taken out
     // again; without the library client the picker offers no groups.
-    ChatWordCards(TranslationStreaming *translation, LibraryGroupsProviding *library, LibraryApiClienting *libraryApi,
+    ChatWordCards(TranslationStreaming *translation, LibraryGroupsProviding *library, LibraryReading *libraryApi,
         UserDefaults &defaults, CrashReporter &crashReporter, Clock &clock, QObject *parent = nullptr);
     ~ChatWordCards() override;
 
@@ -143,7 +143,7 @@ private:
 
     TranslationStreaming *m_translation;
     QPointer<LibraryGroupsProviding> m_library;
-    LibraryApiClienting *m_libraryApi;
+    LibraryReading *m_libraryApi;
     UserDefaults &m_defaults;
     CardTagPreferences *m_cardTags;
     CrashReporter &m_crashReporter;

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace lexo {
 
@@ -95,6 +96,41 @@ QCoro::Task<LibraryGroupsProviding::Move> LibraryWriter::moveWord(
     QCoro::Task<> reporting = report(library, std::move(written));
     co_await std::move(reporting);
     co_return LibraryGroupsProviding::Move { removalFailure };
+}
+
+QCoro::Task<LibraryGroupResponse> LibraryWriter::createGroup(QString name, std::optional<QString> color)
+{
+    return m_api.createGroup(std::move(name), std::nullopt, std::move(color), std::nullopt, false);
+}
+
+QCoro::Task<LibraryGroupResponse> LibraryWriter::renameGroup(QString id, QString name)
+{
+    return m_api.updateGroup(std::move(id), std::move(name), std::nullopt, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<void> LibraryWriter::deleteGroup(QString id)
+{
+    return m_api.deleteGroup(std::move(id));
+}
+
+QCoro::Task<AddWordResponse> LibraryWriter::addWord(QString groupID, QString wordID)
+{
+    return m_api.addWord(std::move(groupID), std::move(wordID));
+}
+
+QCoro::Task<DeleteWordResponse> LibraryWriter::deleteWord(QString groupID, QString wordID)
+{
+    return m_api.deleteWord(std::move(groupID), std::move(wordID));
+}
+
+QCoro::Task<BatchMoveResponse> LibraryWriter::moveWords(QList<QString> wordIDs, QString to)
+{
+    return m_api.moveWords(std::move(wordIDs), std::move(to));
+}
+
+QCoro::Task<BatchRemoveResponse> LibraryWriter::removeWords(QString groupID, QList<QString> wordIDs)
+{
+    return m_api.removeWords(std::move(groupID), std::move(wordIDs));
 }
 
 } // namespace lexo

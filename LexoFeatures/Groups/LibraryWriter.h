@@ -3,9 +3,15 @@
 #include "LexoFeatures/Groups/LibraryGroupsProviding.h"
 #include "LexoServices/capture/MobileCaptureItem.h"
 #include "LexoServices/capture/MobileCaptureResponse.h"
+#include "domain/library/AddWordResponse.h"
+#include "domain/library/BatchMoveResponse.h"
+#include "domain/library/BatchRemoveResponse.h"
+#include "domain/library/DeleteWordResponse.h"
+#include "domain/library/LibraryGroupResponse.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,11 +23,11 @@ namespace lexo {
 class LibraryApiClienting;
 class MobileCapturing;
 
-// The changes the screens outside the library make to it, sent through the library's client and the
-// capture upload. Once the server accepted one, the groups it changed are read again by the library
-// model that owns the writer, which tells its content observers (the drills): the live event the
-// change causes comes back to no one here. A refused change reads nothing and throws the refusal,
-// but for a save into a group the server no longer holds: the groups are read again first.
+// The one way the library changes on the server: the changes the screens outside the library make
+// to it, sent through the library's client and the capture upload, and the library screen's own. Once the server
+// accepted one, the groups it changed are read again by the library model that owns the writer, which tells its content
+// observers (the drills): the live event the change causes comes back to no one here. A refused change reads nothing
+// and throws the refusal, but for a save into a group the server no longer holds: the groups are read again first.
 class LibraryWriter final {
 public:
     // All three outlive the writer; `library` is the model that owns it.
@@ -37,6 +43,18 @@ public:
     // `from` (a removal answered "not there" is done). Throws the add's refusal; the removal's
     // refusal comes back in the answer.
     QCoro::Task<LibraryGroupsProviding::Move> moveWord(QString wordID, std::optional<QString> from, QString to);
+
+    // The library screen's own changes, sent as they are: its mutations mirror each in the store
+    // themselves, so nothing is read again here. Each throws the API client's errors.
+    QCoro::Task<LibraryGroupResponse> createGroup(QString name, std::optional<QString> color);
+    QCoro::Task<LibraryGroupResponse> renameGroup(QString id, QString name);
+    QCoro::Task<void> deleteGroup(QString id);
+    QCoro::Task<AddWordResponse> addWord(QString groupID, QString wordID);
+    QCoro::Task<DeleteWordResponse> deleteWord(QString groupID, QString wordID);
+    // Moves the words into `to`.
+    QCoro::Task<BatchMoveResponse> moveWords(QList<QString> wordIDs, QString to);
+    // Takes the words out of the group.
+    QCoro::Task<BatchRemoveResponse> removeWords(QString groupID, QList<QString> wordIDs);
 
 private:
     // Reads the changed groups again on the owning model, if it is still there.

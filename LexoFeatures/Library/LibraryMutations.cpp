@@ -3,8 +3,8 @@
 #include "LexoDesignSystem/feedback/FeedbackCenter.h"
 #include "LexoDesignSystem/tokens/LexoIcon.h"
 #include "LexoDesignSystem/tokens/LexoTexts.h"
+#include "LexoFeatures/Groups/LibraryWriter.h"
 #include "LexoFeatures/Library/LibraryStore.h"
-#include "LexoServices/library/LibraryApiClienting.h"
 
 #include <QPointer>
 
@@ -31,10 +31,10 @@ bool mutationListHolds(const QList<LibraryWordResponse> &words, const QString &i
 } // namespace
 
 LibraryMutations::LibraryMutations(
-    LibraryStore &store, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent)
+    LibraryStore &store, LibraryWriter &writer, FeedbackCenter *feedbackCenter, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_api(api)
+    , m_writer(writer)
     , m_feedbackCenter(feedbackCenter)
 {
 }
@@ -120,9 +120,8 @@ QCoro::Task<LibraryGroupResponse> LibraryMutations::createGroup(QString name, QS
 {
     const QPointer<LibraryMutations> self(this);
     const quint64 epoch = m_store.epoch();
-    LibraryApiClienting *const api = &m_api;
     const std::optional<QString> colorValue = color.isEmpty() ? std::nullopt : std::optional<QString>(color);
-    QCoro::Task<LibraryGroupResponse> creating = api->createGroup(name, std::nullopt, colorValue, std::nullopt, false);
+    QCoro::Task<LibraryGroupResponse> creating = m_writer.createGroup(name, colorValue);
     LibraryGroupResponse created = co_await std::move(creating);
     if (self && m_store.epoch() == epoch && !m_store.group(created.id)) {
         QList<LibraryGroupResponse> groups = m_store.groups();
@@ -136,9 +135,7 @@ QCoro::Task<> LibraryMutations::renameGroup(LibraryGroupResponse group, QString 
 {
     const QPointer<LibraryMutations> self(this);
     const quint64 epoch = m_store.epoch();
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<LibraryGroupResponse> updating
-        = api->updateGroup(group.id, name, std::nullopt, std::nullopt, std::nullopt);
+    QCoro::Task<LibraryGroupResponse> updating = m_writer.renameGroup(group.id, name);
     const LibraryGroupResponse updated = co_await std::move(updating);
     if (!self || m_store.epoch() != epoch)
         co_return;
@@ -156,8 +153,7 @@ QCoro::Task<> LibraryMutations::deleteGroup(LibraryGroupResponse group)
 {
     const QPointer<LibraryMutations> self(this);
     const quint64 epoch = m_store.epoch();
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<void> deleting = api->deleteGroup(group.id);
+    QCoro::Task<void> deleting = m_writer.deleteGroup(group.id);
     co_await std::move(deleting);
     if (!self || m_store.epoch() != epoch)
         co_return;
@@ -198,7 +194,7 @@ QCoro::Task<> LibraryMutations::deleteWord(LibraryWordResponse word, QString gro
     const std::optional<RemovedWord> removed = removeWord(word.id, groupID);
     if (removed)
         shiftWordCount(groupID, -1);
-    QCoro::Task<Verdict> deleting = verdict(m_api.deleteWord(groupID, word.id));
+    QCoro::Task<Verdict> deleting = verdict(m_writer.deleteWord(groupID, word.id));
     const std::exception_ptr failure = (co_await std::move(deleting)).refusal;
     const bool current = self && m_store.epoch() == epoch;
     if (failure) {
@@ -232,7 +228,7 @@ QCoro::Task<> LibraryMutations::moveWord(LibraryWordResponse word, QString from,
         shiftWordCount(from, -1);
     if (!alreadyThere)
         shiftWordCount(to, 1);
-    QCoro::Task<Verdict> adding = verdict(m_api.addWord(to, word.id));
+    QCoro::Task<Verdict> adding = verdict(m_writer.addWord(to, word.id));
     const std::exception_ptr failure = (co_await std::move(adding)).refusal;
     const bool current = self && m_store.epoch() == epoch;
     if (failure) {
@@ -274,7 +270,7 @@ QCoro::Task<> LibraryMutations::moveWords(QSet<QString> ids, QString from, QStri
         m_store.setWords(moving + words, to);
     }
 
-    QCoro::Task<Verdict> moveCall = verdict(m_api.moveWords(idList, to));
+    QCoro::Task<Verdict> moveCall = verdict(m_writer.moveWords(idList, to));
     const std::exception_ptr failure = (co_await std::move(moveCall)).refusal;
     if (failure) {
         if (self && m_store.epoch() == epoch) {
@@ -314,7 +310,7 @@ QCoro::Task<> LibraryMutations::removeWords(QSet<QString> ids, QString groupID)
     const QList<QString> idList = mutationSortedIDs(ids);
     const QList<RemovedWord> removed = takeWords(idList, groupID);
 
-    QCoro::Task<Verdict> removeCall = verdict(m_api.removeWords(groupID, idList));
+    QCoro::Task<Verdict> removeCall = verdict(m_writer.removeWords(groupID, idList));
     const std::exception_ptr failure = (co_await std::move(removeCall)).refusal;
     if (failure) {
         if (self && m_store.epoch() == epoch)

@@ -19,11 +19,11 @@
 namespace lexo {
 
 class FeedbackCenter;
-class LibraryApiClienting;
 class LibraryStore;
+class LibraryWriter;
 
-// The library's changes on the server, mirrored in its store. Group operations change the lists
-// once the server accepted them; word operations change them at once, with the groups' word counts,
+// The library's changes on the server (sent through the library's one writer), mirrored in its store. Group operations
+// change the lists once the server accepted them; word operations change them at once, with the groups' word counts,
 // and undo by word id when the server call fails; once the server accepted one, the store's content
 // observers (the drills) hear of it, since the live event it causes comes back to no one here. Every operation throws
 // the service's error after settling the store; work that resumes under another account epoch changes nothing.
@@ -35,7 +35,7 @@ class LibraryMutations final : public QObject {
 public:
     // Both outlive this; without a feedback centre the batch operations report nothing.
     LibraryMutations(
-        LibraryStore &store, LibraryApiClienting &api, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
+        LibraryStore &store, LibraryWriter &writer, FeedbackCenter *feedbackCenter, QObject *parent = nullptr);
 
     // Puts the new group first when not held yet and returns it.
     QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {});
@@ -79,7 +79,7 @@ private:
     void shiftWordCount(const QString &groupID, qint64 delta);
 
     LibraryStore &m_store;
-    LibraryApiClienting &m_api;
+    LibraryWriter &m_writer;
     FeedbackCenter *m_feedbackCenter;
 };
 

@@ -1,7 +1,7 @@
 #include "LexoFeatures/Library/LibraryStore.h"
 
 #include "LexoServices/cache/LibraryCaching.h"
-#include "LexoServices/library/LibraryApiClienting.h"
+#include "LexoServices/library/LibraryReading.h"
 #include "domain/errors/AuthError.h"
 #include "domain/errors/CaughtError.h"
 #include "domain/errors/LexoError.h"
@@ -27,7 +27,7 @@ std::shared_ptr<const LexoError> storeRefreshFailure(const std::exception_ptr &e
 
 } // namespace
 
-LibraryStore::LibraryStore(LibraryApiClienting &api, LibraryCaching *cache, QObject *parent)
+LibraryStore::LibraryStore(LibraryReading &api, LibraryCaching *cache, QObject *parent)
     : LibraryWords(parent)
     , m_api(api)
     , m_cache(cache)
@@ -170,7 +170,7 @@ QCoro::Task<std::optional<Answer>> LibraryStore::landedFetch(
     Fetch fetch, ShowFailure showFailure, CancellationToken token, quint64 epoch)
 {
     const QPointer<LibraryStore> self(this);
-    LibraryApiClienting &api = m_api;
+    LibraryReading &api = m_api;
     std::optional<Answer> fetched;
     std::exception_ptr failure;
     try {
@@ -231,13 +231,13 @@ QCoro::Task<> LibraryStore::refreshGroupsWith(CancellationToken token)
 {
     const quint64 epoch = m_epoch;
     setGroupsError(nullptr);
-    QCoro::Task<std::optional<QList<LibraryGroupResponse>>> fetching = landedFetch<QList<LibraryGroupResponse>>(
-        [](LibraryApiClienting &api) { return api.fetchGroups(std::nullopt); },
-        [this](std::shared_ptr<const LexoError> error) {
-            if (m_groups.isEmpty())
-                setGroupsError(std::move(error));
-        },
-        token, epoch);
+    QCoro::Task<std::optional<QList<LibraryGroupResponse>>> fetching
+        = landedFetch<QList<LibraryGroupResponse>>([](LibraryReading &api) { return api.fetchGroups(std::nullopt); },
+            [this](std::shared_ptr<const LexoError> error) {
+                if (m_groups.isEmpty())
+                    setGroupsError(std::move(error));
+            },
+            token, epoch);
     std::optional<QList<LibraryGroupResponse>> fetched = co_await std::move(fetching);
     if (!fetched)
         co_return;
@@ -337,13 +337,13 @@ QCoro::Task<> LibraryStore::refreshWordsWith(QString groupID, CancellationToken 
     const quint64 epoch = m_epoch;
     if (m_wordsErrors.contains(groupID))
         setWordsError(groupID, nullptr);
-    QCoro::Task<std::optional<QList<LibraryWordResponse>>> fetching = landedFetch<QList<LibraryWordResponse>>(
-        [groupID](LibraryApiClienting &api) { return api.fetchWords(groupID); },
-        [this, groupID](std::shared_ptr<const LexoError> error) {
-            if (m_wordsByGroup.value(groupID).isEmpty())
-                setWordsError(groupID, std::move(error));
-        },
-        token, epoch);
+    QCoro::Task<std::optional<QList<LibraryWordResponse>>> fetching
+        = landedFetch<QList<LibraryWordResponse>>([groupID](LibraryReading &api) { return api.fetchWords(groupID); },
+            [this, groupID](std::shared_ptr<const LexoError> error) {
+                if (m_wordsByGroup.value(groupID).isEmpty())
+                    setWordsError(groupID, std::move(error));
+            },
+            token, epoch);
     std::optional<QList<LibraryWordResponse>> fetched = co_await std::move(fetching);
     if (!fetched)
         co_return;

@@ -25,8 +25,8 @@
 namespace lexo {
 
 class LexoError;
-class LibraryApiClienting;
 class LibraryCaching;
+class LibraryReading;
 
 // The account's library groups and saved words as held in memory: cache-first loading with one
 // background refresh per list, a serial chain of cache writes, the per-list loading and error state,
@@ -50,7 +50,7 @@ public:
     using CacheOperation = CacheWriteChain<LibraryCaching>::Operation;
 
     // Both outlive the store; without a cache nothing is read or written. Nothing is loaded here.
-    LibraryStore(LibraryApiClienting &api, LibraryCaching *cache, QObject *parent = nullptr);
+    LibraryStore(LibraryReading &api, LibraryCaching *cache, QObject *parent = nullptr);
     ~LibraryStore() override;
 
     [[nodiscard]] const QList<LibraryGroupResponse> &groups() const override { return m_groups; }
@@ -158,7 +158,7 @@ private:
         Fetch fetch, ShowFailure showFailure, CancellationToken token, quint64 epoch);
     void replaceWordsInCache(const QString &groupID, const QList<LibraryWordResponse> &words);
 
-    LibraryApiClienting &m_api;
+    LibraryReading &m_api;
     LibraryCaching *m_cache;
 
     QList<LibraryGroupResponse> m_groups;

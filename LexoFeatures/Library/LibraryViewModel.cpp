@@ -2,6 +2,7 @@
 #include "LexoFeatures/Library/LibraryViewModel.h"
 
 #include "LexoPlatform/Clock.h"
+#include "LexoServices/identity/IdentitySessioning.h"
 #include "LexoServices/identity/SessionOnDemand.h"
 #include "domain/core/OneShot.h"
 #include "domain/errors/LexoError.h"
@@ -14,16 +15,16 @@
 namespace lexo {
 
 LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &uploads, SyncEngining &syncEngine,
-    PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults,
-    Clock &clock, QObject *parent)
+    IdentitySessioning &identity, PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache,
+    UserDefaults &defaults, Clock &clock, QObject *parent)
     : LibraryGroupsProviding(parent)
     , m_detailStream(preview, this)
     , m_feedbackCenter(feedbackCenter)
     , m_clock(clock)
     , m_lastOpenedStore(defaults)
     , m_store(api, cache)
-    , m_mutations(m_store, api, feedbackCenter)
     , m_writer(api, uploads, *this)
+    , m_mutations(m_store, m_writer, feedbackCenter)
     , m_preferences(defaults)
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
@@ -42,6 +43,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &up
         Q_EMIT expandedWordIDChanged();
         syncCurrentWords();
     });
+    m_userChanges.emplace(identity.userChanges());
+    (void)followUsers();
 }
 
 LibraryViewModel::~LibraryViewModel() = default;
@@ -365,6 +368,27 @@ QCoro::Task<> LibraryViewModel::resetForSignOut()
     co_await std::move(flushing);
     if (self)
         m_store.notifyContentObservers();
+}
+
+QCoro::Task<> LibraryViewModel::followUsers()
+{
+    const QPointer<LibraryViewModel> self(this);
+    // The lists were dropped when the session ended, and no user had a session since: whatever was
+    // asked meanwhile carried no account's token.
+    bool droppedAtTheEnd = false;
+    for (;;) {
+        QCoro::Task<std::optional<UserChange>> reading = m_userChanges->next();
+        const std::optional<UserChange> change = co_await std::move(reading);
+        if (!change || !self)
+            co_return;
+        // The lists go at once (the reset's first step); the next change is read at once too, and
+        // never waits for the cache's clear. The model reads the changes from its making, before the
+        // launch tasks that load the next user's groups, and a change reaches its readers in the order
+        // they began to read: the drop comes before that load.
+        if (change->endsSession() || (change->isAnotherUser() && !droppedAtTheEnd))
+            (void)resetForSignOut();
+        droppedAtTheEnd = change->endsSession() || (droppedAtTheEnd && !change->user);
+    }
 }
 
 void LibraryViewModel::collapseDetail()

@@ -12,6 +12,8 @@
 #include "LexoFeatures/Library/LibraryWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailStream.h"
 #include "LexoPlatform/ErrorState.h"
+#include "LexoServices/identity/UserChange.h"
+#include "LexoServices/streams/AsyncStream.h"
 #include "domain/core/OneShot.h"
 #include "domain/core/SharedTask.h"
 #include "domain/library/LibraryGroupResponse.h"
@@ -43,6 +45,7 @@ namespace lexo {
 
 class Clock;
 class FeedbackCenter;
+class IdentitySessioning;
 class LexoError;
 class LibraryApiClienting;
 class LibraryCaching;
@@ -58,8 +61,12 @@ class UserDefaults;
 // (`preferences`); and itself the shown group and the order by last opening, what the mutations do
 // to the screen, multi-select, live sync and the inline detail of one word.
 //
+// The lists are the identity session's user's: at every change of user it tells (another user, or
+// the session ended) the model drops them at once, as a sign-out does, and the store's account epoch
+// moves on, so that the answer to any request made before the change lands nowhere.
+//
 // Everything runs on the GUI thread. Work that resumes after an await checks that the model still
-// exists and that no sign-out reset happened meanwhile (the store's account epoch); work of an older
+// exists and that no change of user happened meanwhile (the store's account epoch); work of an older
 // epoch changes nothing.
 class LibraryViewModel final : public lexo::LibraryGroupsProviding, public LibraryLaunching {
     Q_OBJECT
@@ -95,10 +102,11 @@ public:
     // How long a long list's whole read waits on the clock for the drawing window's next frame.
     static constexpr std::chrono::milliseconds frameWait { 100 };
 
-    // Every collaborator must outlive the model. Nothing is loaded, read or started here.
+    // Every collaborator must outlive the model. Nothing is loaded or read here; the model follows
+    // the identity session's changes of user from now on.
     LibraryViewModel(LibraryApiClienting &api, MobileCapturing &uploads, SyncEngining &syncEngine,
-        PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache, UserDefaults &defaults,
-        Clock &clock, QObject *parent = nullptr);
+        IdentitySessioning &identity, PreviewStreaming *preview, FeedbackCenter *feedbackCenter, LibraryCaching *cache,
+        UserDefaults &defaults, Clock &clock, QObject *parent = nullptr);
     ~LibraryViewModel() override;
 
     // Where the library screen's toasts show; null without.
@@ -210,6 +218,8 @@ Q_SIGNALS:
     void drawingWindowChanged();
 
 private:
+    // Drops the lists at each change of user (another user, or the session ended).
+    QCoro::Task<> followUsers();
     // Returns after the drawing window's next frame, or at once while no shown window draws; at
     // most `frameWait` later on the clock, should no frame come.
     QCoro::Task<> drawingWindowFrame();
@@ -235,8 +245,9 @@ private:
     QPointer<QQuickWindow> m_drawingWindow;
     GroupLastOpenedStore m_lastOpenedStore;
     LibraryStore m_store;
-    LibraryMutations m_mutations;
+    // The one writer: the library screen's changes go through it too.
     LibraryWriter m_writer;
+    LibraryMutations m_mutations;
     LibraryPreferences m_preferences;
 
     std::optional<QString> m_selectedGroupID;
@@ -253,6 +264,7 @@ private:
 
     LibraryLiveSync m_liveSync;
     SessionOnDemand *m_sessionGate = nullptr;
+    std::optional<AsyncStream<UserChange>> m_userChanges;
 };
 
 } // namespace lexo

@@ -101,11 +101,4 @@ QVariantMap PracticeScreenEntry::pageInputs() const
     return { { QStringLiteral("host"), QVariant::fromValue<QObject *>(m_host.get()) } };
 }
 
-QCoro::Task<> PracticeScreenEntry::resetForSignOut()
-{
-    co_await m_spellingViewModel->resetForSignOut();
-    co_await m_practiceViewModel->resetForSignOut();
-    co_await m_listeningViewModel->resetForSignOut();
-}
-
 } // namespace lexo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "LexoServices/account/SignOutResetting.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -40,8 +38,9 @@ class UserDefaults;
 // The practice screen's entry: the three drills (typing, dictation, listening) and what only they
 // use (their proficiency files, key sounds, toasts, the listening drill's own player and playlist,
 // the word-detail warm-up), built when the practice section first shows. Each part is built after
-// what it uses, so that it goes first. A sign-out resets the three drills in turn.
-class PracticeScreenEntry final : public QObject, public SignOutResetting {
+// what it uses, so that it goes first. The drills let go of an account when the library does (at
+// every change of user), so the sign-out clean-up has nothing of them to reset.
+class PracticeScreenEntry final : public QObject {
     Q_OBJECT
 
 public:
@@ -72,10 +71,6 @@ public:
 
     // The page's required property: the `host` of the three drills.
     [[nodiscard]] QVariantMap pageInputs() const;
-
-    // The drills let go of the old account's groups and words (before the archive empties, which the
-    // root resets after them).
-    QCoro::Task<> resetForSignOut() override;
 
 private:
     // The typing speeds, saved a second after the last change and at quit.

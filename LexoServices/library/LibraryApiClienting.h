@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LexoServices/library/LibraryReading.h"
 #include "domain/library/AddWordResponse.h"
 #include "domain/library/BatchMoveResponse.h"
 #include "domain/library/BatchRemoveResponse.h"
 #include "domain/library/DeleteWordResponse.h"
 #include "domain/library/LibraryGroupResponse.h"
-#include "domain/library/LibraryWordResponse.h"
 #include "domain/library/ShareImportResult.h"
 #include "domain/library/ShareLibraryResult.h"
 #include "domain/library/ShareMineResult.h"
@@ -21,15 +21,11 @@
 
 namespace lexo {
 
-// The user's library groups and the sharing of them on the backend. Every operation throws the API
-// client's errors; ids, codes and share ids are the server's (or the share-code parser's) as given.
-class LibraryApiClienting {
+// The user's library groups, their changes and the sharing of them on the backend: the reads, and
+// what the library model's writer and the library screen's sharing send. Every operation throws the
+// API client's errors; ids, codes and share ids are the server's (or the share-code parser's) as given.
+class LibraryApiClienting : public LibraryReading {
 public:
-    virtual ~LibraryApiClienting() = default;
-
-    // Groups changed since the date, or all of them.
-    virtual QCoro::Task<QList<LibraryGroupResponse>> fetchGroups(std::optional<QDateTime> since) = 0;
-    virtual QCoro::Task<QList<LibraryWordResponse>> fetchWords(QString groupId) = 0;
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, std::optional<QString> description,
         std::optional<QString> color, std::optional<QString> parentId, bool isFolder)
         = 0;

@@ -25,11 +25,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -37,6 +40,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 namespace lexo {
@@ -172,6 +177,38 @@ protected:
         settle();
         QTest::qWait(50); // one frame of the new state on screen
         loader.capture(state);
+    }
+
+    // A drill as a journey reaches it: its sidebar row, its session and the words it practises (in its
+    // order).
+    struct DrillOnScreen {
+        const char *name;
+        const char *sidebarRow;
+        std::function<DrillSession *()> session;
+        std::function<QStringList()> words;
+    };
+    // The typing, spelling and listening drills, in that order.
+    [[nodiscard]] QList<DrillOnScreen> drillsOnScreen() const
+    {
+        const auto targets = [](const QList<PracticeItem> &items) {
+            QStringList words;
+            for (const PracticeItem &item : items)
+                words.append(item.target);
+            return words;
+        };
+        return {
+            { "typing", "sidebarRow.practice.typing", [this] { return AppSurface(*root).typing()->session(); },
+                [this, targets] { return targets(AppSurface(*root).typing()->items()); } },
+            { "spelling", "sidebarRow.practice.spelling", [this] { return AppSurface(*root).spelling()->session(); },
+                [this, targets] { return targets(AppSurface(*root).spelling()->items()); } },
+            { "listening", "sidebarRow.practice.listening", [this] { return AppSurface(*root).listening()->session(); },
+                [this] {
+                    QStringList words;
+                    for (const LibraryWordResponse &word : AppSurface(*root).listening()->words())
+                        words.append(word.content);
+                    return words;
+                } },
+        };
     }
 
     // Sign in with the edition's code login, as the sign-in sheet does it.
@@ -899,12 +936,7 @@ TEST_P(JourneyTest, ADrillOpenAcrossChangesOfUserPractisesEachUsersInboxAndWhatA
     ASSERT_NO_FATAL_FAILURE(waitForSession());
     AccountModel &account = *AppSurface(*root).account();
 
-    struct Drill {
-        const char *name;
-        const char *sidebarRow;
-        std::function<DrillSession *()> session;
-        // The words the drill practises, in its order.
-        std::function<QStringList()> words;
+    struct Drill : DrillOnScreen {
         // What the screen says of an inbox without words.
         QString emptyTitle;
         // What another installation saves after the sign-in and after the sign-up (the account keeps
@@ -912,27 +944,14 @@ TEST_P(JourneyTest, ADrillOpenAcrossChangesOfUserPractisesEachUsersInboxAndWhatA
         QString savedWhenSignedIn;
         QString savedWhenSignedUp;
     };
-    const auto targets = [](const QList<PracticeItem> &items) {
-        QStringList words;
-        for (const PracticeItem &item : items)
-            words.append(item.target);
-        return words;
-    };
+    const QList<DrillOnScreen> onScreen = drillsOnScreen();
     const QList<Drill> drills {
-        { "typing", "sidebarRow.practice.typing", [&] { return AppSurface(*root).typing()->session(); },
-            [&] { return targets(AppSurface(*root).typing()->items()); }, QStringLiteral("收集箱还没有可练的词条"),
-            QStringLiteral("harbor"), QStringLiteral("compass") },
-        { "spelling", "sidebarRow.practice.spelling", [&] { return AppSurface(*root).spelling()->session(); },
-            [&] { return targets(AppSurface(*root).spelling()->items()); }, QStringLiteral("收集箱还没有可练的词条"),
-            QStringLiteral("meadow"), QStringLiteral("lantern") },
-        { "listening", "sidebarRow.practice.listening", [&] { return AppSurface(*root).listening()->session(); },
-            [&] {
-                QStringList words;
-                for (const LibraryWordResponse &word : AppSurface(*root).listening()->words())
-                    words.append(word.content);
-                return words;
-            },
-            QStringLiteral("收集箱还没有可听的词条"), QStringLiteral("ticket"), QStringLiteral("garden") },
+        { onScreen.at(0), QStringLiteral("收集箱还没有可练的词条"), QStringLiteral("harbor"),
+            QStringLiteral("compass") },
+        { onScreen.at(1), QStringLiteral("收集箱还没有可练的词条"), QStringLiteral("meadow"),
+            QStringLiteral("lantern") },
+        { onScreen.at(2), QStringLiteral("收集箱还没有可听的词条"), QStringLiteral("ticket"),
+            QStringLiteral("garden") },
     };
     enum class Change { signIn, signOut, signUp };
     struct Step {
@@ -1602,6 +1621,179 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         settle();
         EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
         capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
+    }
+}
+
+// A direct sign-in from one account to another while a drill practises the first one's group and a
+// fetch of its groups, made with its session, is held at the backend and answered only once the other
+// account is in. From the moment the session's user is the new account, neither the library nor the
+// drill shows anything of the old one, before or after the old answer comes; the library holds the
+// new account's group and the drill practises its words. Three rounds, each with another drill on
+// screen, from A to B, back to A, and to B again.
+TEST_P(JourneyTest, ASignInOverAnotherAccountShowsNothingOfTheOldOneAndItsLateAnswerLandsNowhere)
+{
+    const QString contactA = china() ? journeyPhone : journeyEmail;
+    const QString contactB = china() ? QStringLiteral("13900139000") : QStringLiteral("second@example.com");
+    const QString uidA = china() ? backend.addPhoneAccount(contactA) : backend.addEmailAccount(contactA);
+    const QString uidB = china() ? backend.addPhoneAccount(contactB) : backend.addEmailAccount(contactB);
+    struct Account {
+        QString contact;
+        QString groupID;
+        QString word;
+    };
+    const QMap<QString, Account> accounts {
+        { uidA,
+            { contactA,
+                backend.addLibrary(
+                    uidA, QStringLiteral("甲的词"), { { QStringLiteral("apple"), QStringLiteral("苹果") } }),
+                QStringLiteral("apple") } },
+        { uidB,
+            { contactB,
+                backend.addLibrary(
+                    uidB, QStringLiteral("乙的词"), { { QStringLiteral("pear"), QStringLiteral("梨") } }),
+                QStringLiteral("pear") } },
+    };
+    // The next groups fetch made with the session of `account` is held, its answer kept for the test
+    // to send when it says. Shared with the server's thread, which may still ask the handler after
+    // this test's body ended.
+    struct Holding {
+        QMutex mutex;
+        QString account;
+        std::optional<QByteArray> answer;
+        // The held stream's place among the server's held streams (the live streams are held too).
+        int stream = -1;
+    };
+    const auto holding = std::make_shared<Holding>();
+    server.setHandler([this, holding](const LoopbackServer::Request &request) {
+        LoopbackServer::Response answer = backend.answer(request);
+        QMutexLocker lock(&holding->mutex);
+        if (request.method != "GET" || request.path != "/api/vocabulary/favorites/groups" || holding->answer
+            || holding->account.isEmpty() || backend.accountOf(request) != holding->account)
+            return answer;
+        QByteArray body;
+        for (const LoopbackServer::Chunk &chunk : answer.chunks)
+            body += chunk.bytes;
+        holding->answer = body;
+        // The server opens the stream of this answer next, on this thread.
+        holding->stream = server.heldStreamCount();
+        LoopbackServer::Response held;
+        held.header("Content-Type", "application/json");
+        held.framing = LoopbackServer::Framing::Chunked;
+        held.hold = true;
+        return held;
+    });
+    const auto answerPlainly = qScopeGuard([this] {
+        server.setHandler([this](const LoopbackServer::Request &request) { return backend.answer(request); });
+    });
+    completedOnboarding();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(waitForSession());
+    AccountModel &account = *AppSurface(*root).account();
+    LibraryViewModel &library = *AppSurface(*root).library();
+
+    const QList<DrillOnScreen> drills = drillsOnScreen();
+    QString from = uidA;
+    QString to = uidB;
+    const DrillOnScreen *onScreen = nullptr;
+    // Whatever of the old account shows once the session's user is the new one, as each change of
+    // the account, the library or the drill on screen tells it.
+    QStringList shownOfOld;
+    const auto look = [&] {
+        if (account.uid() != to)
+            return;
+        for (const LibraryGroupResponse &group : library.groups()) {
+            if (group.id == accounts.value(from).groupID)
+                shownOfOld.append(QStringLiteral("library: ") + group.name);
+        }
+        if (!onScreen || !AppSurface(*root).practice())
+            return;
+        if (onScreen->words().contains(accounts.value(from).word))
+            shownOfOld.append(QString::fromLatin1(onScreen->name) + QStringLiteral(": ") + accounts.value(from).word);
+        if (onScreen->session()->selectedGroup().id() == accounts.value(from).groupID)
+            shownOfOld.append(QString::fromLatin1(onScreen->name) + QStringLiteral(": the old group"));
+    };
+    QObject watcher;
+    QObject::connect(&library, &LibraryGroupsProviding::groupsChanged, &watcher, look);
+    QObject::connect(&account, &AccountModel::stateChanged, &watcher, look);
+    ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(contactA));
+    const auto holdsOnly = [&](const QString &uid) {
+        const QList<LibraryGroupResponse> groups = library.groups();
+        return groups.size() == 1 && groups.constFirst().id == accounts.value(uid).groupID;
+    };
+    ASSERT_TRUE(waitFor([&] { return account.uid() == uidA && holdsOnly(uidA); }, 10000));
+
+    for (int round = 1; round <= 3; ++round) {
+        const DrillOnScreen &drill = drills.at(round - 1);
+        SCOPED_TRACE(drill.name);
+        from = round % 2 == 1 ? uidA : uidB;
+        to = round % 2 == 1 ? uidB : uidA;
+        const auto practises = [&](const QString &uid) {
+            const DrillSession *session = drill.session();
+            return drill.words() == QStringList { accounts.value(uid).word }
+            && session->selectedGroup().id() == accounts.value(uid).groupID
+                && session->state() == DrillSession::State::running;
+        };
+        loader.click(item(QString::fromLatin1(drill.sidebarRow)));
+        ASSERT_TRUE(waitFor([&] { return AppSurface(*root).practice() && practises(from); }, 10000))
+            << drill.words().join(u", ").toStdString();
+        onScreen = &drill;
+        QObject drillWatcher;
+        QObject::connect(drill.session(), &DrillSession::stateChanged, &drillWatcher, look);
+        QObject::connect(drill.session(), &DrillSession::selectedGroupChanged, &drillWatcher, look);
+        if (round == 3) {
+            QObject::connect(AppSurface(*root).listening(), &ListeningViewModel::wordsChanged, &drillWatcher, look);
+        } else if (round == 2) {
+            QObject::connect(AppSurface(*root).spelling(), &SpellingViewModel::itemsChanged, &drillWatcher, look);
+        } else {
+            QObject::connect(AppSurface(*root).typing(), &PracticeViewModel::itemsChanged, &drillWatcher, look);
+        }
+
+        {
+            QMutexLocker lock(&holding->mutex);
+            holding->account = from;
+            holding->answer.reset();
+        }
+        (void)library.refreshGroups();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QMutexLocker lock(&holding->mutex);
+                return holding->answer.has_value();
+            },
+            10000));
+        int held = -1;
+        {
+            QMutexLocker lock(&holding->mutex);
+            held = holding->stream;
+        }
+        ASSERT_TRUE(waitFor([&] { return server.heldStreamsOpen().value(held); }, 10000));
+        // Should the round stop early, the held answer still ends, so that nothing waits for it.
+        const auto endHeld = qScopeGuard([&] {
+            if (server.heldStreamsOpen().value(held))
+                server.drop(held);
+        });
+
+        ASSERT_NO_FATAL_FAILURE(AppWindowHarness::signIn(accounts.value(to).contact));
+        const bool libraryFollowed = waitFor([&] { return account.uid() == to && holdsOnly(to); }, 10000);
+        EXPECT_EQ(shownOfOld, QStringList()) << shownOfOld.join(u"; ").toStdString();
+        ASSERT_TRUE(libraryFollowed) << library.groups().size() << " groups";
+        ASSERT_TRUE(waitFor([&] { return practises(to); }, 10000)) << drill.words().join(u", ").toStdString();
+
+        // The old account's answer comes now, and lands nowhere.
+        QByteArray body;
+        {
+            QMutexLocker lock(&holding->mutex);
+            body = *holding->answer;
+            holding->account.clear();
+        }
+        server.write(body, held);
+        server.finish(held);
+        ASSERT_TRUE(waitFor([&] { return !server.heldStreamsOpen().value(held); }, 10000));
+        settle();
+        EXPECT_TRUE(holdsOnly(to)) << library.groups().size();
+        EXPECT_TRUE(practises(to)) << drill.words().join(u", ").toStdString();
+        EXPECT_EQ(shownOfOld, QStringList()) << shownOfOld.join(u"; ").toStdString();
+        capture(QStringLiteral("signed-in-over-another-account-%1").arg(QString::fromLatin1(drill.name)));
+        onScreen = nullptr;
     }
 }
 

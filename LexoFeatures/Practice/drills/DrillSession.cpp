@@ -7,7 +7,6 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -21,12 +20,10 @@ DrillSession::DrillSession(
     , m_archive(archive)
     , m_defaults(defaults)
 {
-    for (const LibraryGroupResponse &group : m_library.groups())
-        m_libraryGroupIDs.insert(group.id);
     connect(&m_archive, &PracticeArchiveStore::archivedIdsChanged, this, &DrillSession::archiveChanged);
     connect(&m_library, &LibraryWords::groupsLoadedChanged, this, &DrillSession::libraryGroupsLoadedChanged);
     // The pickers offer the groups as the library holds them: created, renamed and deleted ones too.
-    connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::libraryGroupsChanged);
+    connect(&m_library, &LibraryWords::groupsChanged, this, &DrillSession::listLibraryGroups);
     connect(&m_library, &LibraryWords::missingSessionChanged, this, &DrillSession::missingSessionChanged);
     // Removed in the destructor: the library outlives every drill.
     m_libraryObserver = m_library.addContentObserver([this] {
@@ -168,22 +165,6 @@ void DrillSession::listLibraryGroups()
     setGroups(m_library.groups());
 }
 
-void DrillSession::libraryGroupsChanged()
-{
-    QSet<QString> listed;
-    for (const LibraryGroupResponse &group : m_library.groups())
-        listed.insert(group.id);
-    // Not one group of the list before is listed now: another account's library came (a sign-in
-    // replaces it without emptying it first).
-    const bool anotherAccount
-        = !m_libraryGroupIDs.isEmpty() && !listed.isEmpty() && !listed.intersects(m_libraryGroupIDs);
-    m_libraryGroupIDs = std::move(listed);
-    listLibraryGroups();
-    // A drill on a group of the account before starts again on this one's, as when it first shows.
-    if (anotherAccount && selectedID())
-        (void)runReload();
-}
-
 bool DrillSession::showsGroup() const
 {
     return m_state == State::running || m_state == State::empty;
@@ -217,7 +198,9 @@ void DrillSession::awaitNextAccount()
 void DrillSession::libraryGroupsLoadedChanged()
 {
     if (!m_library.groupsLoaded()) {
+        // The library let go of the account (a sign-out, or another user came): so does the drill.
         m_libraryEmptied = true;
+        Q_EMIT libraryEmptied();
         return;
     }
     if (!m_awaitingNextAccount)

@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -30,8 +29,8 @@ class UserDefaults;
 // the library still lists it, else the inbox, else the first), keeps the selected group, and knows
 // where the drill stands. Opening a group runs the drill's own part (`OpenGroup`); only the newest of
 // overlapping starts and selections lands. It watches the library and the archive for the drill,
-// after a sign-out tells it once the library holds the next account's groups, and starts a drill on
-// a group again when the library's groups are replaced by another account's (a sign-in).
+// tells it when the library let go of the account (which the library does at every change of user:
+// a sign-out, a sign-in over another user), and once the library holds the next account's groups.
 //
 // A drill owns one and shows it to QML as `session`; the drill reports through settle() whether the
 // opened group has anything to practise.
@@ -105,7 +104,8 @@ public:
     // forgot the list: nothing is known to have changed).
     [[nodiscard]] std::optional<QList<PracticeItem>> changedItems(
         const QList<PracticeItem> &current, bool randomOrder) const;
-    // Takes the library's groups again (done by itself whenever they change).
+    // Takes the library's groups again (done by itself whenever they change, so that a drill on a
+    // group the library lists no more ends its round).
     void listLibraryGroups();
 
     // The account ended: leave(), and the groups offered go too.
@@ -128,8 +128,11 @@ Q_SIGNALS:
     // The library's content changed behind the screen's back.
     void libraryChanged();
     void archiveChanged();
-    // After a sign-out, the library holds the next account's groups: a screen showing the drill
-    // starts it again.
+    // The library let go of the account's groups and words (another user came, or the session
+    // ended): the drill lets go of what it holds of them, as at a sign-out.
+    void libraryEmptied();
+    // After the drill let go of an account, the library holds the next account's groups: a screen
+    // showing the drill starts it again.
     void nextAccountLoaded();
 
 private:
@@ -138,8 +141,6 @@ private:
     // while it still runs on that group.
     QCoro::Task<> holdSelectedWords(QString groupID);
     void libraryGroupsLoadedChanged();
-    // Offers the library's groups; when they are another account's, a drill on a group starts again.
-    void libraryGroupsChanged();
     // A group is open: it has items to practise or has none (running or empty).
     [[nodiscard]] bool showsGroup() const;
     // The library holds its groups and lists the selected one no more.
@@ -156,8 +157,6 @@ private:
 
     State m_state = State::loadingGroups;
     PracticeGroupList m_groups;
-    // The ids of the groups the library listed when it last told of a change.
-    QSet<QString> m_libraryGroupIDs;
     bool m_opening = false;
     // The library emptied (a sign-out) and its groups were not yet handed on.
     bool m_libraryEmptied = false;

@@ -48,6 +48,8 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     });
     // Loading the groups prepares; a session left for no group prepares nothing.
     connect(&m_session, &DrillSession::groupsLoading, this, [this] { setIsPreparing(true); });
+    // The library let go of the account (another user, or the session ended): so does the drill.
+    connect(&m_session, &DrillSession::libraryEmptied, this, [this] { (void)resetForSignOut(); });
     connect(&m_session, &DrillSession::stateChanged, this, [this] {
         if (m_session.state() == DrillSession::State::pickingGroup)
             setIsPreparing(false);

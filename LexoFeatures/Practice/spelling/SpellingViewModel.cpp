@@ -41,6 +41,8 @@ SpellingViewModel::SpellingViewModel(LibraryWords &library, PracticeArchiveStore
         return openGroup(std::move(groupID), ticket);
     });
     connect(&m_session, &DrillSession::left, this, &SpellingViewModel::leaveGroup);
+    // The library let go of the account (another user, or the session ended): so does the drill.
+    connect(&m_session, &DrillSession::libraryEmptied, this, [this] { (void)resetForSignOut(); });
     connect(&m_session, &DrillSession::libraryChanged, this, &SpellingViewModel::libraryChanged);
     connect(&m_session, &DrillSession::archiveChanged, this, &SpellingViewModel::archiveChanged);
     connect(&m_proficiency, &SpellingProficiencyStore::recordsChanged, this, &SpellingViewModel::proficiencyChanged);

@@ -51,6 +51,8 @@ PracticeViewModel::PracticeViewModel(LibraryWords &library, PracticeArchiveStore
         return openGroup(std::move(groupID), ticket);
     });
     connect(&m_session, &DrillSession::left, this, &PracticeViewModel::leaveGroup);
+    // The library let go of the account (another user, or the session ended): so does the drill.
+    connect(&m_session, &DrillSession::libraryEmptied, this, [this] { (void)resetForSignOut(); });
     connect(&m_session, &DrillSession::libraryChanged, this, &PracticeViewModel::onLibraryChanged);
     connect(&m_session, &DrillSession::archiveChanged, this, &PracticeViewModel::onArchiveChanged);
     connect(&m_session, &DrillSession::archiveChanged, this, &PracticeViewModel::refreshItemList);

@@ -17,6 +17,7 @@
 
 #include "domain/errors/LexoError.h"
 #include "domain/errors/NetworkError.h"
+#include "support/fakes/FakeIdentitySession.h"
 
 #include <QMap>
 #include <QStringList>
@@ -138,7 +139,7 @@ public:
 // role.
 struct LibraryHarness {
     explicit LibraryHarness(bool withCache = true, bool withPreview = true, bool withFeedback = true)
-        : model(api, uploads, sync, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
+        : model(api, uploads, sync, identity, withPreview ? &preview : nullptr, withFeedback ? &feedback : nullptr,
             withCache ? &cache : nullptr, defaults, clock)
     {
     }
@@ -152,6 +153,7 @@ struct LibraryHarness {
     LibFakeCache cache;
     TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
+    FakeIdentitySession identity;
     LibraryViewModel model;
     LibraryShares shares { model, api, model.feedbackCenter() };
 };

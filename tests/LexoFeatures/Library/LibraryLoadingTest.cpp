@@ -4,6 +4,7 @@
 #include "LexoServices/cache/LibraryCacheStore.h"
 #include "domain/errors/SyncError.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeIdentitySession.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -33,7 +34,8 @@ TEST(LibraryLoading, CachedGroupsShowBeforeTheServerAnswersWithOneBackgroundRefr
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
     LibFakeUploads uploads;
-    LibraryViewModel model(api, uploads, sync, nullptr, nullptr, store.get(), defaults, clock);
+    FakeIdentitySession identity;
+    LibraryViewModel model(api, uploads, sync, identity, nullptr, nullptr, store.get(), defaults, clock);
     int loadingChanges = 0;
     QObject::connect(model.store(), &LibraryStore::isLoadingGroupsChanged, [&] { ++loadingChanges; });
 
@@ -559,6 +561,86 @@ TEST(LibraryLoading, CacheWritesRunOneAfterAnotherInOrder)
     EXPECT_EQ(h.cache.operations,
         (QStringList {
             QStringLiteral("replaceWords:g-verbs"), QStringLiteral("readWords:g-verbs"), QStringLiteral("clear") }));
+}
+
+// The identity session tells the changes of its user while a read of the library, asked under user
+// A, waits for its answer. At a change of user (another one, whatever the kind of session, or the
+// session ended, even if the same user comes back) the lists go at once and the answer of the read
+// asked before lands nowhere; a change that is none for the user (its token renewed, its profile
+// changed) keeps them, and the answer lands.
+TEST(LibraryLoading, AChangeOfUserDropsTheListsAtOnceAndAnAnswerAskedBeforeItLandsNowhere)
+{
+    const LexoAuthState userA = LexoAuthState::signedIn(QStringLiteral("user-a"), QStringLiteral("a@example.com"));
+    enum class Read { groups, words };
+    const struct {
+        const char *name;
+        QList<LexoAuthState> changes;
+        Read read;
+        bool drops;
+    } cases[] = {
+        { "another signed-in user, groups held",
+            { LexoAuthState::signedIn(QStringLiteral("user-b"), QStringLiteral("b@example.com")) }, Read::groups,
+            true },
+        { "another signed-in user, words held",
+            { LexoAuthState::signedIn(QStringLiteral("user-b"), QStringLiteral("b@example.com")) }, Read::words, true },
+        { "a new anonymous user", { LexoAuthState::anonymous(QStringLiteral("anon-c")) }, Read::groups, true },
+        { "the session ended, groups held", { LexoAuthState::signedOut() }, Read::groups, true },
+        { "the session ended, words held", { LexoAuthState::signedOut() }, Read::words, true },
+        { "the same user after its session ended", { LexoAuthState::signedOut(), userA }, Read::groups, true },
+        { "a new anonymous user after the session ended",
+            { LexoAuthState::signedOut(), LexoAuthState::anonymous(QStringLiteral("anon-d")) }, Read::words, true },
+        { "the same user, its profile changed, groups held",
+            { LexoAuthState::signedIn(QStringLiteral("user-a"), QStringLiteral("a2@example.com")) }, Read::groups,
+            false },
+        { "the same user, its profile changed, words held",
+            { LexoAuthState::signedIn(QStringLiteral("user-a"), QStringLiteral("a2@example.com")) }, Read::words,
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        h.identity.setState(userA);
+        ASSERT_TRUE(settle());
+        h.api.groups = { loadInbox, loadVerbs };
+        h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("w1"), QStringLiteral("run")) });
+        await(h.model.loadGroups(true));
+        await(h.model.loadWords(loadVerbs.id, true));
+        h.model.selectGroup(loadVerbs.id);
+        ASSERT_EQ(libGroupIDs(h.model.groups()), (QStringList { loadInbox.id, loadVerbs.id }));
+
+        // A's read waits; what the server holds changes meanwhile, so that its answer shows if it lands.
+        const QString op = c.read == Read::groups ? QStringLiteral("fetchGroups") : QStringLiteral("fetchWords");
+        h.api.gates.insert(op, LibraryGate {});
+        if (c.read == Read::groups)
+            (void)h.model.refreshGroups();
+        else
+            (void)h.model.retryWords(loadVerbs.id);
+        ASSERT_TRUE(settle());
+        for (const LexoAuthState &next : c.changes) {
+            h.identity.setState(next);
+            ASSERT_TRUE(settle());
+        }
+        EXPECT_EQ(h.model.groups().isEmpty(), c.drops);
+        EXPECT_EQ(h.model.store()->groupsLoaded(), !c.drops);
+        EXPECT_EQ(h.model.store()->wordsByGroup().isEmpty(), c.drops);
+        EXPECT_EQ(h.model.selectedGroupID().has_value(), !c.drops);
+
+        h.api.groups = { loadNouns };
+        h.api.words.insert(loadVerbs.id, { libWord(QStringLiteral("w2"), QStringLiteral("walk")) });
+        h.api.gates[op].release();
+        ASSERT_TRUE(settle());
+        if (c.drops) {
+            EXPECT_TRUE(h.model.groups().isEmpty());
+            EXPECT_FALSE(h.model.store()->groupsLoaded());
+            EXPECT_TRUE(h.model.store()->wordsByGroup().isEmpty());
+        } else if (c.read == Read::groups) {
+            EXPECT_EQ(libGroupIDs(h.model.groups()), QStringList { loadNouns.id });
+        } else {
+            ASSERT_EQ(h.model.store()->wordsByGroup().value(loadVerbs.id).size(), 1);
+            EXPECT_EQ(h.model.store()->wordsByGroup().value(loadVerbs.id).constFirst().content, QStringLiteral("walk"));
+        }
+        EXPECT_FALSE(h.model.store()->hasGroupsError());
+    }
 }
 
 } // namespace

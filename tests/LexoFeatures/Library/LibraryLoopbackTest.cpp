@@ -7,6 +7,7 @@
 #include "LexoServices/library/LibraryApiClient.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeIdentitySession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,7 +75,8 @@ TEST(LibraryLoopback, CacheFirstLoadARolledBackBatchMoveAndAnImport)
     TempSettings settings;
     SettingsUserDefaults defaults(settings.settings());
     MobileCaptureService uploads(client);
-    LibraryViewModel model(api, uploads, sync, nullptr, &feedback, cache.get(), defaults, clock);
+    FakeIdentitySession identity;
+    LibraryViewModel model(api, uploads, sync, identity, nullptr, &feedback, cache.get(), defaults, clock);
     LibraryShares shares(model, api, &feedback);
 
     await(model.loadGroups(false));

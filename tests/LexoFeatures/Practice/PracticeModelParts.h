@@ -11,6 +11,7 @@
 #include "support/Await.h"
 #include "support/FakeEventStream.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeKeystrokeSounds.h"
 
 #include <algorithm>
@@ -59,7 +60,8 @@ struct PracticeModelParts {
     LibFakeApi api;
     LibFakeUploads uploads;
     PracticeFakeArchive archive;
-    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, nullptr, defaults, clock };
+    FakeIdentitySession identity;
+    LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, nullptr, defaults, clock };
     PracticeArchiveStore archiveStore { archive, sync, defaults, nullptr };
     PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock };
     FakeKeystrokeSounds sounds;

@@ -11,6 +11,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "support/Settle.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeIdentitySession.h"
 
 #include <QStringList>
 
@@ -76,7 +77,8 @@ struct SpellingHarness {
     LibFakeUploads uploads;
     LibFakeCache libraryCache;
     FakeSyncEngine sync;
-    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, &libraryCache, defaults, clock };
+    FakeIdentitySession identity;
+    LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, &libraryCache, defaults, clock };
     PracticeFakeArchive archiveBackend;
     PracticeArchiveStore archive { archiveBackend, sync, defaults, nullptr };
     SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock };

@@ -32,6 +32,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeAudioPlayback.h"
+#include "support/fakes/FakeIdentitySession.h"
 #include "support/fakes/FakeKeystrokeSounds.h"
 #include "support/fakes/FakeSyncEngine.h"
 #include "support/fakes/IdentityFakes.h"
@@ -284,7 +285,8 @@ struct DrillWorld {
     ManualClock clock;
     FakeSyncEngine sync;
     MobileCaptureService uploads { client };
-    LibraryViewModel library { api, uploads, sync, nullptr, nullptr, cache.get(), defaults, clock };
+    test::FakeIdentitySession identity;
+    LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, cache.get(), defaults, clock };
     ListeningArchiveService archiveService { client };
     PracticeArchiveStore archive { archiveService, sync, defaults, nullptr };
     FakeKeystrokeSounds sounds;
@@ -322,6 +324,9 @@ struct DrillWorld {
         if (randomOrder)
             defaults.setValue(LexoSettingsKeys::practiceWordOrder, QStringLiteral("random"));
         server.setHandler([this](const LoopbackServer::Request &request) { return backend.answer(request); });
+        // The session's first user, whose library the drill opens.
+        identity.setState(LexoAuthState::anonymous(QStringLiteral("user-a0")));
+        settle();
         library.startLiveSync();
         // The library screen shows the practised group, as when the user deletes from it.
         await(library.loadGroups(false));
@@ -385,19 +390,22 @@ struct DrillWorld {
         });
     }
 
-    // The root's clean-up after a sign-out: the library, then the drills, then the archive.
+    // A sign-out as the identity session tells it: the library lets go of the account and the drills
+    // with it; then the root's clean-up empties the archive.
     void signOut()
     {
-        await(library.resetForSignOut());
-        await(spelling.resetForSignOut());
-        await(typing.resetForSignOut());
-        await(listening.resetForSignOut());
+        identity.setState(LexoAuthState::signedOut());
+        settle();
         await(archive.resetForSignOut());
     }
-    // What the application does for each new user: loads the groups of its account, and opens the
-    // live stream again, whose subscribers refresh once it is up.
-    void nextUserLoads()
+    // What the application does for each new user (`uid`, anonymous after a sign-out or signed in):
+    // the identity session tells the change, the groups of its account load, and the live stream
+    // opens again, whose subscribers refresh once it is up.
+    void nextUserLoads(const QString &uid, bool anonymous)
     {
+        identity.setState(anonymous ? LexoAuthState::anonymous(uid)
+                                    : LexoAuthState::signedIn(uid, uid + QStringLiteral("@example.com")));
+        settle();
         await(library.loadGroups(true));
         for (const SSEConnectionState state :
             { SSEConnectionState::connected, SSEConnectionState::disconnected, SSEConnectionState::connected }) {
@@ -914,7 +922,7 @@ TEST_P(EveryDrillLibraryChangeTest, ADrillOpenAcrossChangesOfUserPractisesEachAc
             world.backend.becomeAccount(step.inbox, step.words);
             if (step.road == Road::signOut)
                 world.signOut();
-            world.nextUserLoads();
+            world.nextUserLoads(QStringLiteral("user-") + step.inbox, step.road == Road::signOut);
         }
         EXPECT_TRUE(waitFor([&] {
             return world.itemIDs() == step.items && world.session().state() == step.state
