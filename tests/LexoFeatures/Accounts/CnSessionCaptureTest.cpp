@@ -272,6 +272,8 @@ TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslated
 
     ASSERT_TRUE(test::waitFor([&] { return model.state().kind() == CaptureState::Kind::finalized; }))
         << int(model.state().kind()) << " " << model.inputText().toStdString();
+    // Both requests are over, the refused one too (its forced refresh may still have run).
+    ASSERT_TRUE(test::waitFor([&] { return log.count(QStringLiteral("signpost end · quickTranslate")) == 2; }));
     test::settle();
     EXPECT_EQ(model.state().queryText(), QStringLiteral("hello"));
     EXPECT_TRUE(account.isAnonymous());
