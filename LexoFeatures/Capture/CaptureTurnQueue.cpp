@@ -356,7 +356,11 @@ bool CaptureTurnQueue::heldAfterLosingTheSession(const TranslationJob &job, cons
 {
     if (!m_sessionGate || job.kind != TranslationJob::Kind::text)
         return false;
-    if (!isMissingSession(error))
+    // Refused for want of the session; or failed in any way once the session is gone, which the
+    // account's end-of-session clean-up has not reached yet (it would have stopped this job): the
+    // server ended the session as the text went (a 401 whose forced refresh brought the next session
+    // already, a stream cut short), and the clean-up, finding no text running, would keep nothing.
+    if (!(error && isMissingSession(error)) && hasSession())
         return false;
     // A text typed since keeps the field: this one fails as any other, its retry kept.
     if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != job.text)
@@ -410,6 +414,8 @@ QCoro::Task<> CaptureTurnQueue::runStream(TranslationJob job, IntentSlot::Ticket
         failJob(query, failure);
         co_return;
     }
+    if (m_state.isBusy() && heldAfterLosingTheSession(job, nullptr))
+        co_return;
     if (m_state.kind() == CaptureState::Kind::streaming)
         setState(CaptureState::failed(query,
             SyncError::streamAborted(voice ? QStringLiteral("voice stream ended without done")

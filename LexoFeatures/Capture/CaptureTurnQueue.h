@@ -129,8 +129,9 @@ private:
     void applyEvent(const QuickTranslateStreamEvent &event, const TranslationJob &job);
     void failJob(const QString &query, const std::exception_ptr &error);
     // A text the request for which was refused for want of the session (none, or the server ended
-    // it): not translated, it goes back to an empty field and waits for the session. False for any
-    // other failure.
+    // it), or which failed or ended unanswered (`error` null) once the session was gone: not
+    // translated, it goes back to an empty field and waits for the session. False for any other
+    // failure.
     bool heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error);
     void stopRunning();
     void cancelStream();

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <utility>
 
 namespace lexo::test {
 
@@ -172,6 +173,8 @@ public:
     int openConnections = 0;
     int peerClosed = 0;
     QList<Held> held;
+    // The starts of the answers held until the test releases them.
+    QList<std::function<void()>> heldAnswers;
 
     QTcpServer *server = nullptr;
     QList<std::shared_ptr<Conn>> conns;
@@ -331,7 +334,15 @@ public:
             if (auto conn = weak.lock())
                 sendHead(conn, response);
         };
-        if (response.delayMs > 0)
+        if (response.heldUntilReleased) {
+            QMutexLocker lock(&mutex);
+            heldAnswers.append([this, begin, delay = response.delayMs] {
+                if (delay > 0)
+                    QTimer::singleShot(delay, this, begin);
+                else
+                    begin();
+            });
+        } else if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, this, begin);
         else
             begin();
@@ -562,6 +573,25 @@ int LoopbackServer::peerClosedCount() const
 {
     QMutexLocker lock(&m_worker->mutex);
     return m_worker->peerClosed;
+}
+
+int LoopbackServer::heldAnswerCount() const
+{
+    QMutexLocker lock(&m_worker->mutex);
+    return int(m_worker->heldAnswers.size());
+}
+
+void LoopbackServer::releaseAnswers()
+{
+    onWorker([](Worker &w) {
+        QList<std::function<void()>> answers;
+        {
+            QMutexLocker lock(&w.mutex);
+            answers = std::exchange(w.heldAnswers, {});
+        }
+        for (const std::function<void()> &answer : std::as_const(answers))
+            answer();
+    });
 }
 
 int LoopbackServer::heldStreamCount() const

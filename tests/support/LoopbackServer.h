@@ -51,6 +51,8 @@ public:
         int delayMs = 0;
         // Close the socket abruptly instead of answering (after reading the request).
         bool dropBeforeHead = false;
+        // Send nothing until the test calls `releaseAnswers` (then as scripted).
+        bool heldUntilReleased = false;
 
         Response &header(const QByteArray &name, const QByteArray &value);
 
@@ -110,6 +112,10 @@ public:
     void write(const QByteArray &bytes, int stream = -1);
     void finish(int stream = -1); // end the body properly (last chunk, or close for Close framing)
     void drop(int stream = -1); // close the socket abruptly
+
+    // Answers scripted `heldUntilReleased` that wait, and their release, in the order they came.
+    [[nodiscard]] int heldAnswerCount() const;
+    void releaseAnswers();
 
     // Spin the calling thread's event loop until the condition holds or the time runs out.
     bool waitForRequests(int count, int timeoutMs = 5000) const;

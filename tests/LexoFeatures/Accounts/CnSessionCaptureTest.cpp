@@ -2,6 +2,7 @@
 // the translation stream, against a loopback backend that refuses the anonymous sign-in.
 #include "LexoFeatures/Accounts/AccountsFakes.h"
 #include "LexoFeatures/Accounts/CnAccountViewModel.h"
+#include "LexoFeatures/Accounts/SignedOutCleaning.h"
 #include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace lexo {
 namespace {
@@ -38,6 +41,38 @@ using Response = LoopbackServer::Response;
 const QByteArray translatePath = "/api/vocabulary/quick-translate/stream";
 const QByteArray anonymousPath = "/api/auth/cn/anonymous";
 const QByteArray timelinePath = "/api/capture/timeline";
+const QByteArray verifyPath = "/api/auth/cn/sms/verify";
+const QByteArray refreshPath = "/api/auth/cn/token/refresh";
+
+QByteArray tokenPair(const QString &access, const QString &refresh)
+{
+    const QJsonObject data { { "accessToken", access }, { "refreshToken", refresh }, { "expiresIn", 7200 } };
+    return QJsonDocument(QJsonObject { { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
+}
+
+// The sign-out clean-up as the application runs it for the translate screen, held at `gate` until the
+// test opens it.
+class CaptureSignOut final : public SignedOutCleaning {
+public:
+    explicit CaptureSignOut(CaptureViewModel &model)
+        : m_model(model)
+    {
+    }
+
+    test::Gate gate;
+    int runs = 0;
+
+    QCoro::Task<> signedOutCleanup() override
+    {
+        ++runs;
+        co_await gate.pass();
+        QCoro::Task<> resetting = m_model.resetForSignOut();
+        co_await std::move(resetting);
+    }
+
+private:
+    CaptureViewModel &m_model;
+};
 
 class CnSessionCaptureTest : public ::testing::Test {
 protected:
@@ -47,14 +82,24 @@ protected:
             if (request.path == anonymousPath) {
                 if (refuseAnonymous)
                     return Response::json(503, R"({"error":"unavailable"})");
-                const QJsonObject data { { "accessToken", anonymousAccess }, { "refreshToken", "anon-refresh" },
-                    { "expiresIn", 7200 } };
-                return Response::json(200,
-                    QJsonDocument(QJsonObject { { "success", true }, { "data", data } })
-                        .toJson(QJsonDocument::Compact));
+                return Response::json(200, tokenPair(anonymousAccess, QStringLiteral("anon-refresh")));
             }
-            // A request without the session's token is refused, as the backend does.
+            if (request.path == verifyPath)
+                return Response::json(200, tokenPair(smsAccess, QStringLiteral("sms-refresh")));
+            // The signed-in session's refresh token is revoked; the anonymous one's is renewed.
+            if (request.path == refreshPath) {
+                if (request.body.contains("sms-refresh"))
+                    return Response::json(401, R"({"error":"revoked"})");
+                return Response::json(200, tokenPair(anonymousAccess, QStringLiteral("anon-refresh")));
+            }
+            // A request without the anonymous session's token is refused, as the backend does once the
+            // signed-in session is ended; the refusal waits for the test where it holds refusals.
             const bool withSession = request.header("Authorization") == "Bearer " + anonymousAccess.toUtf8();
+            if (!withSession && holdRefusals) {
+                Response refusal = Response::json(401, R"({"error":"unauthorized"})");
+                refusal.heldUntilReleased = true;
+                return refusal;
+            }
             if (request.path == timelinePath) {
                 if (!withSession)
                     return Response::json(401, R"({"error":"unauthorized"})");
@@ -86,7 +131,10 @@ protected:
     test::LogCapture log;
     const QString anonymousAccess
         = test::fakeJwt({ { "sub", "anon-cn" }, { "sign_in_provider", "anonymous" }, { "exp", qint64(4102444800) } });
+    const QString smsAccess
+        = test::fakeJwt({ { "sub", "sms-cn" }, { "sign_in_provider", "phone" }, { "exp", qint64(4102444800) } });
     std::atomic<bool> refuseAnonymous = true;
+    std::atomic<bool> holdRefusals = false;
     LoopbackServer server;
     test::TempSettings temp;
     SettingsUserDefaults defaults { temp.settings() };
@@ -103,7 +151,7 @@ protected:
     CaptureViewModel model { translation, &captureSync, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         reporter, clock };
     test::FakeAccountService accounts;
-    test::FakeSignedOutCleanup cleanup;
+    CaptureSignOut cleanup { model };
     test::ChineseLocale locale;
     CnAccountViewModel account { auth, otp, accounts, clock, locale, &cleanup };
 };
@@ -180,6 +228,72 @@ TEST_F(CnSessionCaptureTest, ATimelineRestoredWithoutASessionSaysSoAndIsRestored
         }
     }
 }
+
+// The server ends the signed-in session (its refresh token revoked, the sign-out following another
+// request's refresh) while "hello" is asked for with the session's last token. The request's refusal
+// (401, whose forced refresh brings the next anonymous session at once) and the translate screen's
+// sign-out clean-up come in either order; in each the text is neither lost nor translated twice: it is
+// translated once under the next session, and the field is empty.
+class CnSessionEndCaptureTest : public CnSessionCaptureTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslatedOnceUnderTheNextSession)
+{
+    const bool refusalFirst = GetParam();
+    refuseAnonymous = false;
+    test::await(account.bootstrap());
+    ASSERT_TRUE(test::waitFor([&] { return account.isAnonymous(); }));
+    test::await(auth.login(QStringLiteral("13800138000"), QStringLiteral("123456")));
+    ASSERT_TRUE(test::waitFor([&] { return account.isSignedIn(); }));
+
+    holdRefusals = true;
+    cleanup.gate.closed = true;
+    model.setInputText(QStringLiteral("hello"));
+    model.queue().submit(CaptureEntryPoint::main);
+    ASSERT_TRUE(test::waitFor([&] { return server.heldAnswerCount() == 1; }));
+    // Another request's refresh is refused: the account is signed out, its clean-up held.
+    QCoro::Task<std::optional<QString>> refreshing = auth.validAccessToken(true);
+    EXPECT_EQ(test::await(std::move(refreshing)), std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return cleanup.runs == 1 && !account.hasSession(); }));
+
+    const int sessionsIssued = 2;
+    if (refusalFirst) {
+        server.releaseAnswers();
+        ASSERT_TRUE(test::waitFor([&] {
+            return log.count(QStringLiteral("CN anonymous session issued")) == sessionsIssued
+                && !model.state().isBusy();
+        }));
+        test::settle();
+        cleanup.gate.open();
+    } else {
+        cleanup.gate.open();
+        ASSERT_TRUE(test::waitFor([&] { return requestsTo(translatePath) == 2; }));
+        server.releaseAnswers();
+    }
+
+    ASSERT_TRUE(test::waitFor([&] { return model.state().kind() == CaptureState::Kind::finalized; }))
+        << int(model.state().kind()) << " " << model.inputText().toStdString();
+    // Both requests are over, the refused one too (its forced refresh may still have run).
+    ASSERT_TRUE(test::waitFor([&] { return log.count(QStringLiteral("signpost end · quickTranslate")) == 2; }));
+    test::settle();
+    EXPECT_EQ(model.state().queryText(), QStringLiteral("hello"));
+    EXPECT_TRUE(account.isAnonymous());
+    EXPECT_EQ(log.count(QStringLiteral("CN anonymous session issued")), sessionsIssued);
+    EXPECT_EQ(model.inputText(), QString());
+    EXPECT_FALSE(model.isAwaitingSession());
+    QList<QByteArray> bearers;
+    for (const LoopbackServer::Request &request : server.requests()) {
+        if (request.path == translatePath) {
+            EXPECT_EQ(request.queryValue(QStringLiteral("q")), u"hello");
+            bearers.append(request.header("Authorization"));
+        }
+    }
+    EXPECT_EQ(bearers, (QList<QByteArray> { "Bearer " + smsAccess.toUtf8(), "Bearer " + anonymousAccess.toUtf8() }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CnSessionEndCaptureTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
+        return std::string(info.param ? "theRefusalBeforeTheCleanUp" : "theCleanUpBeforeTheRefusal");
+    });
 
 } // namespace
 } // namespace lexo
