@@ -275,11 +275,11 @@ function(lexo_add_wayland_test target)
   set_tests_properties(${target}_wayland PROPERTIES
     LABELS wayland TIMEOUT 300 FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   # The same tests again as clients of mutter, whose policies differ: it stops a covered or
-  # minimised window's frames, and takes the focus while it moves a window. The tests that drive the
-  # pointer (DesktopSummonsPointerTest) do not run there yet: they find the panel unreliably.
+  # minimised window's frames, and takes the focus while it moves a window. The panel's drags do not
+  # run there: nested on Xvfb, mutter starts no move for the presses the tests make (XTest).
   add_test(NAME ${target}_mutter
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-test.sh $<TARGET_FILE:${target}>
-      --gtest_filter=${LEXO_WAYLAND_TEST_FILTER}-DesktopSummonsPointerTest.*
+      --gtest_filter=${LEXO_WAYLAND_TEST_FILTER}-DesktopSummonsPointerTest.EveryDragOfThePanel*
       --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}_mutter.xml)
   set_tests_properties(${target}_mutter PROPERTIES
     LABELS wayland TIMEOUT 300 ENVIRONMENT "LEXO_TEST_COMPOSITOR=mutter"
