@@ -238,14 +238,28 @@ endfunction()
 # manager, xcb on Mesa llvmpipe), chosen by name alone, the same way in every test executable: a
 # test whose name ends in "Xcb", and every test of a suite whose name holds "X11". One entry per
 # executable, labelled "xvfb"; a skip there fails it. Each entry leaves its results in
-# xvfb-results/, where scripts/check-xvfb-runs.sh finds every test that skipped offscreen.
-set(LEXO_XVFB_TEST_FILTER "*X11*.*:*Xcb")
+# xvfb-results/, where scripts/check-xvfb-runs.sh finds every test that skipped offscreen. Tests
+# whose name ends in "Openbox" need a window manager that moves windows for their clients: they run
+# only in the "openbox" entry (lexo_add_openbox_test).
+set(LEXO_XVFB_TEST_FILTER "*X11*.*:*Xcb-*Openbox")
 function(lexo_add_xvfb_test target)
   add_test(NAME ${target}_xvfb
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${target}>
       --gtest_filter=${LEXO_XVFB_TEST_FILTER} --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}.xml)
   set_tests_properties(${target}_xvfb PROPERTIES
     LABELS xvfb TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=xcb" FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# Tests that need a window manager that moves and resizes windows as a client asks (tests named
+# "…Openbox"): run under Xvfb with openbox (LEXO_TEST_WM=openbox scripts/xvfb-test.sh). One entry per
+# executable, labelled "xvfb"; a skip there fails it.
+function(lexo_add_openbox_test target)
+  add_test(NAME ${target}_openbox
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${target}>
+      --gtest_filter=*Openbox --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}_openbox.xml)
+  set_tests_properties(${target}_openbox PROPERTIES
+    LABELS xvfb TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=xcb;LEXO_TEST_WM=openbox"
+    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 # Tests that need a Wayland compositor (a window brought forward, restored, covered) run again as
@@ -261,11 +275,11 @@ function(lexo_add_wayland_test target)
   set_tests_properties(${target}_wayland PROPERTIES
     LABELS wayland TIMEOUT 300 FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   # The same tests again as clients of mutter, whose policies differ: it stops a covered or
-  # minimised window's frames, and takes the focus while it moves a window. The tests that drive the
-  # pointer (DesktopSummonsPointerTest) do not run there yet: they find the panel unreliably.
+  # minimised window's frames, and takes the focus while it moves a window. The panel's drags do not
+  # run there: nested on Xvfb, mutter starts no move for the presses the tests make (XTest).
   add_test(NAME ${target}_mutter
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-test.sh $<TARGET_FILE:${target}>
-      --gtest_filter=${LEXO_WAYLAND_TEST_FILTER}-DesktopSummonsPointerTest.*
+      --gtest_filter=${LEXO_WAYLAND_TEST_FILTER}-DesktopSummonsPointerTest.EveryDragOfThePanel*
       --gtest_output=xml:${PROJECT_BINARY_DIR}/xvfb-results/${target}_mutter.xml)
   set_tests_properties(${target}_mutter PROPERTIES
     LABELS wayland TIMEOUT 300 ENVIRONMENT "LEXO_TEST_COMPOSITOR=mutter"

@@ -22,7 +22,7 @@ skipped_offscreen="$(awk '
   }
   /<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/ { skipped = 1 }
   /\[this machine\]/ { machine = 1 }
-  /<\/testcase>/ { if (skipped && !machine && name !~ /_(xvfb|wayland|mutter)$/) print name }
+  /<\/testcase>/ { if (skipped && !machine && name !~ /_(xvfb|openbox|wayland|mutter)$/) print name }
 ' "$junit" | sort -u)"
 
 # Google Test's XML reports of the xvfb entries: a test that ran to its end is "completed"; a

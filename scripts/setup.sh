@@ -59,7 +59,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev qml6-module-qttest
   # display for tests and screenshots: the "xvfb" tests run on Xvfb under a small window manager,
   # which gives their windows key focus, and openbox, which moves windows as a client asks
-  # (scripts/xvfb-test.sh, LEXO_TEST_WM=openbox, for runs by hand)
+  # (scripts/xvfb-test.sh)
   xvfb xauth x11-utils matchbox-window-manager openbox
   # the compositors the "wayland" tests run under: weston and mutter on the tests' Xvfb
   # (scripts/wayland-test.sh)

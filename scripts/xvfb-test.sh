@@ -10,7 +10,7 @@ fi
 shift
 
 # The window manager: matchbox unless LEXO_TEST_WM names openbox, which moves and resizes windows
-# for a client's request (_NET_WM_MOVERESIZE) as a desktop's manager does (for runs by hand).
+# for a client's request (_NET_WM_MOVERESIZE) as a desktop's manager does.
 wm="${LEXO_TEST_WM:-matchbox}"
 case "$wm" in
   matchbox) wm_command=(matchbox-window-manager -use_titlebar no -use_cursor no) ;;

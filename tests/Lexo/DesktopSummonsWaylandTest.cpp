@@ -125,10 +125,29 @@ protected:
     // activation token (none from a terminal).
     void launchWith(const QString &hotKey, const QString &token = {}) { hotKeys->activate(hotKey, token); }
 
-    // Where the panel's top-left corner is on the compositor's screen: the pointer goes over the
-    // screen on a grid finer than the panel until the panel hears it (elsewhere `desk`, which fills
-    // the screen below it, does: each move is heard by one of them).
+    // Where the panel's top-left corner is on the compositor's screen, once it stands there: a
+    // window the compositor maps may still be growing into its place (mutter's animation), so a
+    // place found holds only when the pointer, put inside the panel from there, meets it where it
+    // should.
     [[nodiscard]] std::optional<QPoint> panelOrigin(
+        test::X11TestClient &pointer, SummonsPointerLog &onDesk, SummonsPointerLog &onPanel)
+    {
+        const QPoint inside(20, 20);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const std::optional<QPoint> found = panelOriginNow(pointer, onDesk, onPanel);
+            if (!found)
+                return std::nullopt;
+            const int heard = onPanel.heard;
+            pointer.movePointer(*found + inside);
+            if (test::waitFor([&] { return onPanel.heard > heard && onPanel.last == inside; }, 1000))
+                return found;
+        }
+        return std::nullopt;
+    }
+    // Where the panel's top-left corner is now: the pointer goes over the screen on a grid finer
+    // than the panel until the panel hears it (elsewhere `desk`, which fills the screen below it,
+    // does: each move is heard by one of them).
+    [[nodiscard]] std::optional<QPoint> panelOriginNow(
         test::X11TestClient &pointer, SummonsPointerLog &onDesk, SummonsPointerLog &onPanel)
     {
         for (int y = 100; y < 1024; y += 280) {

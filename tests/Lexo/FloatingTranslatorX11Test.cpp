@@ -337,6 +337,51 @@ TEST_F(FloatingTranslatorX11Test, EveryDragInARowAsksForAMoveThoughTheManagerKep
     EXPECT_TRUE(panel()->isVisible());
 }
 
+// Ten drags of the pinned panel in a row, each from where the last left it, under a window manager
+// that moves it: each ends with the place pressed under the pointer. Each press comes once the
+// manager has ended the move before and let the pointer go.
+TEST_F(FloatingTranslatorX11Test, TenDragsInARowEachEndWithThePanelUnderThePointerOpenbox)
+{
+    controller->showPanel();
+    ASSERT_TRUE(test::waitFor([&] { return panelActive(); }, 15000));
+    QQuickWindow &window = panel()->window();
+    const auto panelId = static_cast<xcb_window_t>(window.winId());
+    X11RootRequests requests;
+    const auto moves = [&] { return movesAskedFor(requests, window).size(); };
+    const QPoint grip(200, 30);
+    controller->pinState().setPinned(true);
+    for (int drag = 1; drag <= 10; ++drag) {
+        SCOPED_TRACE(testing::Message() << "drag " << drag);
+        const qsizetype before = moves();
+        const QPoint press = probe.rootPosition(panelId) + grip;
+        // Back and forth, clear of the screen's edges.
+        const QPoint delta(drag % 2 == 1 ? -120 : 120, drag % 2 == 1 ? 80 : -80);
+        client.movePointer(press);
+        client.pressButton(1);
+        for (int step = 1; step <= 4; ++step)
+            client.movePointer(press + delta * step / 4);
+        ASSERT_TRUE(test::waitFor([&] { return moves() == before + 1; }, 10000));
+        // The manager follows the pointer once it has taken it: the pointer goes on moving until
+        // the panel is under it, then lets go.
+        const QPoint end = press + delta;
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                client.movePointer(end + QPoint(1, 0));
+                client.movePointer(end);
+                client.sync();
+                return probe.rootPosition(panelId) + grip == end;
+            },
+            10000));
+        client.releaseButton(1);
+        // The manager ends the move once it has read the release, and lets the pointer go: a press
+        // before that would be its own, as no user presses again within a moment of letting go.
+        ASSERT_TRUE(test::waitFor([&] { return !client.pointerHeldElsewhere(); }, 10000));
+        EXPECT_EQ(probe.rootPosition(panelId) + grip, end);
+        ASSERT_TRUE(panel()->isVisible());
+    }
+    EXPECT_EQ(moves(), 10);
+}
+
 // Where the focus is before a hot key is pressed: another program, the main window, the panel
 // (pinned or not). `enter` brings the focus there and returns once it is.
 struct HotKeyFocusRow {

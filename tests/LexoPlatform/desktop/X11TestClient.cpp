@@ -145,7 +145,7 @@ quint32 X11TestClient::screenPixel(QPoint position)
     return pixel & 0xFFFFFF;
 }
 
-bool X11TestClient::grabPointerAndKeyboard()
+bool X11TestClient::grabPointer()
 {
     if (!m_grabber) {
         // Only a viewable window can hold a grab: a mapped one nobody sees.
@@ -160,11 +160,25 @@ bool X11TestClient::grabPointerAndKeyboard()
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
         nullptr));
+    return pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool X11TestClient::grabPointerAndKeyboard()
+{
+    const bool pointer = grabPointer();
     const XcbReply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(m_connection,
         xcb_grab_keyboard(m_connection, 0, m_grabber, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
-    return pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS && keyboard
-        && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    return pointer && keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool X11TestClient::pointerHeldElsewhere()
+{
+    if (!grabPointer())
+        return true;
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    sync();
+    return false;
 }
 
 void X11TestClient::ungrabPointerAndKeyboard()

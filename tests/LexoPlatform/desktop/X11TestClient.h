@@ -76,6 +76,10 @@ public:
     // focus-out (mode Grab, detail Nonlinear) although the focus stays with it. True when both took.
     bool grabPointerAndKeyboard();
     void ungrabPointerAndKeyboard();
+    // Whether another client holds the pointer, as a window manager does from a move's request to
+    // its end (the release it reads): a grab of this client's own is refused. One that took is given
+    // back at once.
+    bool pointerHeldElsewhere();
     // Names `hint` in the window manager's _NET_SUPPORTED until the client goes, for requests the
     // tests' manager does not take and the client answers itself (a move: grabPointerAndKeyboard).
     void claimSupport(const QByteArray &hint);
@@ -95,6 +99,8 @@ private:
     void sendIncrementalPiece(xcb_window_t requestor);
     [[nodiscard]] quint8 keycode(quint32 keysym);
     void fakeInput(quint8 type, quint8 detail, QPoint position = {});
+    // Asks for the pointer on the grab window, made the first time.
+    [[nodiscard]] bool grabPointer();
 
     struct Owned {
         xcb_atom_t selection;
