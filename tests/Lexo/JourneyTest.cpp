@@ -1405,8 +1405,6 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    // No group used yet: the card's first bookmark press offers the groups.
-    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
     ASSERT_TRUE(other.isSignedIn());
     const QString apple = QStringLiteral("apple");
@@ -1438,14 +1436,24 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     for (const Round &round : rounds) {
         SCOPED_TRACE(round.name);
         ++number;
-        // apple in no group yet: the save of the round before is undone on another device.
-        if (const QString saved = wordID(uid, inbox, apple); !saved.isEmpty()) {
+        // apple in no group yet: the save of the round before is undone on another device, and the
+        // card, saved into 收集箱 by that round, follows: its chip goes before the chip is picked from.
+        const QString saved = wordID(uid, inbox, apple);
+        if (!saved.isEmpty()) {
             ASSERT_TRUE(other.deleteWord(inbox, saved));
         }
+        // No group used yet: the unsaved card's bookmark offers the groups (with one used, it saves
+        // there at once).
+        defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
         LibraryViewModel &library = *AppSurface(*root).library();
         const QString name = QStringLiteral("工作 %1").arg(number);
         const LibraryGroupResponse group = await(library.createGroup(name));
         ASSERT_NO_FATAL_FAILURE(openTheCard());
+        if (!saved.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000))
+                << "the card still says apple is in 收集箱";
+            settle();
+        }
 
         ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
         ASSERT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
