@@ -408,6 +408,21 @@ protected:
         }
         return targets;
     }
+    // What the open chat card's group chip says; empty while it shows none.
+    [[nodiscard]] QString cardChipLabel() const
+    {
+        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
+        if (!chip || !chip->isVisible())
+            return {};
+        QList<QQuickItem *> parts = chip->childItems();
+        while (!parts.isEmpty()) {
+            QQuickItem *part = parts.takeFirst();
+            if (part->property("label").isValid())
+                return part->property("label").toString();
+            parts.append(part->childItems());
+        }
+        return {};
+    }
     // Asks the tutor, on its screen, about "apple", until its first answer shows.
     void askAboutApple()
     {
@@ -1577,20 +1592,6 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
     loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
     ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
     settle();
-    // What the card's group chip says; empty while it shows none.
-    const auto chipLabel = [&]() -> QString {
-        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
-        if (!chip || !chip->isVisible())
-            return {};
-        QList<QQuickItem *> parts = chip->childItems();
-        while (!parts.isEmpty()) {
-            QQuickItem *part = parts.takeFirst();
-            if (part->property("label").isValid())
-                return part->property("label").toString();
-            parts.append(part->childItems());
-        }
-        return {};
-    };
     const std::pair<const char *, Road> rounds[]
         = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
     int number = 0;
@@ -1600,16 +1601,75 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         LibraryViewModel &library = *AppSurface(*root).library();
         const LibraryGroupResponse group = await(library.createGroup(QStringLiteral("工作 %1").arg(number)));
         ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
-        ASSERT_TRUE(waitFor([&] { return chipLabel() == group.name; }, 10000)) << chipLabel().toStdString();
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == group.name; }, 10000)) << cardChipLabel().toStdString();
         ASSERT_FALSE(wordID(uid, group.id, QStringLiteral("apple")).isEmpty());
         ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("apple"), QStringLiteral("苹果")));
 
         ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, road, other));
-        ASSERT_TRUE(waitFor([&] { return chipLabel() == QStringLiteral("收集箱"); }, 10000))
-            << chipLabel().toStdString();
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == QStringLiteral("收集箱"); }, 10000))
+            << cardChipLabel().toStdString();
         settle();
-        EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
+        EXPECT_EQ(cardChipLabel(), QStringLiteral("收集箱"));
         capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
+    }
+}
+
+// A chat card saved into 收集箱 follows its word through the library, whichever road changes it:
+// taken out in the library, saved into another group on another device, taken out there, and saved
+// back into 收集箱 there. Its chip names the group that holds the word now, and goes while no group
+// does. Three rounds.
+TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    LibraryViewModel &library = *AppSurface(*root).library();
+    const LibraryGroupResponse work = await(library.createGroup(QStringLiteral("工作")));
+    ASSERT_FALSE(work.id.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+    ASSERT_NO_FATAL_FAILURE(askAboutApple());
+    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+    settle();
+    const QString apple = QStringLiteral("apple");
+    const auto waitForTheChip = [&](const QString &label) {
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == label; }, 10000))
+            << "the chip says \"" << cardChipLabel().toStdString() << "\"";
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(pickOnTheCard(inbox));
+    ASSERT_NO_FATAL_FAILURE(waitForTheChip(QStringLiteral("收集箱")));
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Taken out in the library, as its delete does it.
+        const QString held = wordID(uid, inbox, apple);
+        ASSERT_FALSE(held.isEmpty());
+        await(library.loadWords(inbox, false));
+        const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(inbox);
+        const auto word = std::find_if(
+            words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
+        ASSERT_NE(word, words.cend());
+        await(library.deleteWord(*word, inbox));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip({}));
+        if (round == 1)
+            capture(QStringLiteral("chat-card-word-deleted-in-the-library"));
+
+        ASSERT_TRUE(other.saveWord(work.id, apple, QStringLiteral("苹果")));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip(work.name));
+        if (round == 1)
+            capture(QStringLiteral("chat-card-word-saved-elsewhere"));
+
+        ASSERT_TRUE(other.deleteWord(work.id, wordID(uid, work.id, apple)));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip({}));
+
+        ASSERT_TRUE(other.saveWord(inbox, apple, QStringLiteral("苹果")));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip(QStringLiteral("收集箱")));
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(MainWindowShortcutsTest, ControlQQuitsWhileASheetIsOpen)
             ASSERT_TRUE(waitFor([&] { return shows(shown); }, 10000));
             settle();
             if (round == 1)
-                loader.capture(QStringLiteral("quit-from-") + shown);
+                loader.capture(QStringLiteral("quit-from-") + QString(shown).replace(u':', u'-'));
             const qsizetype before = quits.count();
             loader.key(Qt::Key_Q, Qt::ControlModifier);
             EXPECT_TRUE(waitFor([&] { return quits.count() == before + 1; })) << "Ctrl+Q did not quit";
