@@ -423,14 +423,46 @@ protected:
         }
         return {};
     }
-    // Asks the tutor, on its screen, about "apple", until its first answer shows.
+    // Asks the tutor, on its screen, about "apple", until its first answer shows as far as the word
+    // it marks ("apple 是", which streams in after the answer's start).
     void askAboutApple()
     {
         loader.click(item(QStringLiteral("chatInput")));
         loader.type(QStringLiteral("What does apple mean?"));
         loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        const auto answered = [&] {
+            QQuickItem *answer = item(QStringLiteral("answerText_0"));
+            if (!answer || !answer->isVisible())
+                return false;
+            QString plain;
+            QMetaObject::invokeMethod(answer, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                Q_ARG(int, answer->property("length").toInt()));
+            return plain.contains(QStringLiteral("apple 是"));
+        };
+        ASSERT_TRUE(waitFor(answered, 10000));
         settle();
+    }
+    // Goes to the tutor, asks it about "apple" and opens the card of the word its answer marks.
+    void openTheAppleCard()
+    {
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        ASSERT_NO_FATAL_FAILURE(askAboutApple());
+        loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+        settle();
+    }
+    // Takes the word out of the group in the library, as its delete does it.
+    void deleteInTheLibrary(const QString &uid, const QString &groupID, const QString &text)
+    {
+        const QString held = wordID(uid, groupID, text);
+        ASSERT_FALSE(held.isEmpty());
+        LibraryViewModel &library = *AppSurface(*root).library();
+        await(library.loadWords(groupID, false));
+        const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(groupID);
+        const auto word = std::find_if(
+            words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
+        ASSERT_NE(word, words.cend());
+        await(library.deleteWord(*word, groupID));
     }
     // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
     // through the card's group picker into its first group.
@@ -1530,17 +1562,11 @@ TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAft
     ASSERT_EQ(bananaTag(), QStringLiteral("收集箱"));
     // Takes banana out of `from` and saves it into `to`.
     const auto move = [&](const QString &from, const QString &to, bool inTheLibrary) {
-        const QString held = wordID(uid, from, banana);
-        ASSERT_FALSE(held.isEmpty());
         if (inTheLibrary) {
-            LibraryViewModel &library = *AppSurface(*root).library();
-            await(library.loadWords(from, false));
-            const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(from);
-            const auto word = std::find_if(
-                words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
-            ASSERT_NE(word, words.cend());
-            await(library.deleteWord(*word, from));
+            ASSERT_NO_FATAL_FAILURE(deleteInTheLibrary(uid, from, banana));
         } else {
+            const QString held = wordID(uid, from, banana);
+            ASSERT_FALSE(held.isEmpty());
             ASSERT_TRUE(other.deleteWord(from, held));
         }
         ASSERT_TRUE(other.saveWord(to, banana, QStringLiteral("香蕉")));
@@ -1587,11 +1613,7 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
     AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
-    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
-    ASSERT_NO_FATAL_FAILURE(askAboutApple());
-    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
     const std::pair<const char *, Road> rounds[]
         = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
     int number = 0;
@@ -1631,11 +1653,7 @@ TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
     LibraryViewModel &library = *AppSurface(*root).library();
     const LibraryGroupResponse work = await(library.createGroup(QStringLiteral("工作")));
     ASSERT_FALSE(work.id.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
-    ASSERT_NO_FATAL_FAILURE(askAboutApple());
-    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
     const QString apple = QStringLiteral("apple");
     const auto waitForTheChip = [&](const QString &label) {
         ASSERT_TRUE(waitFor([&] { return cardChipLabel() == label; }, 10000))
@@ -1647,15 +1665,7 @@ TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        // Taken out in the library, as its delete does it.
-        const QString held = wordID(uid, inbox, apple);
-        ASSERT_FALSE(held.isEmpty());
-        await(library.loadWords(inbox, false));
-        const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(inbox);
-        const auto word = std::find_if(
-            words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
-        ASSERT_NE(word, words.cend());
-        await(library.deleteWord(*word, inbox));
+        ASSERT_NO_FATAL_FAILURE(deleteInTheLibrary(uid, inbox, apple));
         ASSERT_NO_FATAL_FAILURE(waitForTheChip({}));
         if (round == 1)
             capture(QStringLiteral("chat-card-word-deleted-in-the-library"));
