@@ -409,20 +409,7 @@ protected:
         return targets;
     }
     // What the open chat card's group chip says; empty while it shows none.
-    [[nodiscard]] QString cardChipLabel() const
-    {
-        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
-        if (!chip || !chip->isVisible())
-            return {};
-        QList<QQuickItem *> parts = chip->childItems();
-        while (!parts.isEmpty()) {
-            QQuickItem *part = parts.takeFirst();
-            if (part->property("label").isValid())
-                return part->property("label").toString();
-            parts.append(part->childItems());
-        }
-        return {};
-    }
+    [[nodiscard]] QString cardChipLabel() const { return test::chipLabel(item(QStringLiteral("savedGroupChip"))); }
     // Asks the tutor, on its screen, about "apple", until its first answer shows as far as the word
     // it marks ("apple 是", which streams in after the answer's start).
     void askAboutApple()
