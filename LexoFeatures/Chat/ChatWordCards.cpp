@@ -35,8 +35,10 @@ ChatWordCards::ChatWordCards(TranslationStreaming *translation, LibraryGroupsPro
     , m_crashReporter(crashReporter)
     , m_clock(clock)
 {
-    if (m_library)
+    if (m_library) {
         connect(m_library, &LibraryGroupsProviding::groupsChanged, this, &ChatWordCards::followLibraryGroups);
+        connect(m_library, &LibraryGroupsProviding::contentChanged, this, &ChatWordCards::followLibraryContent);
+    }
 }
 
 ChatWordCards::~ChatWordCards() = default;
@@ -247,6 +249,7 @@ QCoro::Task<> ChatWordCards::runSaveCard(std::optional<QString> groupID)
     defaults.setValue(LexoSettingsKeys::captureLastUsedGroupID, target);
     if (!self)
         co_return;
+    m_heldWords.insert(word);
     ChatCardSaveState saved = ChatCardSaveState::saved(groupName, target, std::nullopt);
     if (!response->savedItems.isEmpty()) {
         const MobileCaptureResponse::SavedItem &first = response->savedItems.constFirst();
@@ -297,6 +300,7 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
         co_return;
     const QString word = card->word;
     const ChatCardSaveState saved = card->saveState;
+    m_heldWords.remove(word);
     updateCard(word, [](OpenWordCard &open) { open.saveState = ChatCardSaveState::idle(); });
 
     const QPointer<ChatWordCards> self(this);
@@ -314,8 +318,10 @@ QCoro::Task<> ChatWordCards::runUnsaveCard()
         co_return;
     LexoLog::error(LexoLog::network(), u"Chat card unsave failed · %{public}s",
         { reportedFailure(failure, reporter, QStringLiteral("chat-card-unsave")) });
-    if (self && m_accountGeneration == account)
-        updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
+    if (!self || m_accountGeneration != account)
+        co_return;
+    m_heldWords.insert(word);
+    updateCard(word, [&saved](OpenWordCard &open) { open.saveState = saved; });
 }
 
 void ChatWordCards::loadGroups()
@@ -345,6 +351,8 @@ QCoro::Task<> ChatWordCards::runLoadGroups()
 
 void ChatWordCards::clear()
 {
+    m_heldWords.clear();
+    m_wordLooks.clear();
     setWordHistory({});
     setWordIndex(std::nullopt);
 }
@@ -365,6 +373,8 @@ void ChatWordCards::followNewUser()
     QList<OpenWordCard> history = m_wordHistory;
     for (OpenWordCard &card : history)
         card.saveState = ChatCardSaveState::idle();
+    m_heldWords.clear();
+    m_wordLooks.clear();
     setWordHistory(std::move(history));
     // A card on screen had the groups loaded for its picker: it gets this user's.
     const bool hadGroups = !m_groups.isEmpty();
@@ -401,31 +411,53 @@ void ChatWordCards::followLibraryGroups()
         (void)findSavedWord(word);
 }
 
+void ChatWordCards::followLibraryContent()
+{
+    // None held: not loaded yet, or a sign-out emptied the library (which forgets the cards).
+    if (!m_library || m_library->groups().isEmpty())
+        return;
+    QStringList held;
+    for (const OpenWordCard &card : std::as_const(m_wordHistory)) {
+        const ChatCardSaveState::Kind kind = card.saveState.kind();
+        // A save or removal on its way, or one that failed, says what the card shows until it ends.
+        if (m_heldWords.contains(card.word) && kind != ChatCardSaveState::Kind::saving
+            && kind != ChatCardSaveState::Kind::failed)
+            held.append(card.word);
+    }
+    for (const QString &word : std::as_const(held))
+        (void)findSavedWord(word);
+}
+
 QCoro::Task<> ChatWordCards::findSavedWord(QString word)
 {
+    const auto card = std::find_if(
+        m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &open) { return open.word == word; });
+    if (card == m_wordHistory.cend() || !m_library)
+        co_return;
+    const ChatCardSaveState before = card->saveState;
     const QPointer<ChatWordCards> self(this);
     const quint64 account = m_accountGeneration;
-    QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> finding = m_library->findWord(word);
+    const quint64 look = ++m_lastWordLook;
+    m_wordLooks.insert(word, look);
+    m_heldWords.insert(word);
+    QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> finding = m_library->findWord(word, before.groupID());
     const std::optional<LibraryGroupsProviding::Holding> holding = co_await std::move(finding);
-    if (!self || m_accountGeneration != account || !m_library)
+    if (!self || m_accountGeneration != account || !m_library || m_wordLooks.value(word) != look)
         co_return;
-    const QList<LibraryGroupResponse> groups = m_library->groups();
-    updateCard(word, [&holding, &groups](OpenWordCard &card) {
-        const ChatCardSaveState &state = card.saveState;
-        const bool shownSaved
-            = state.kind() == ChatCardSaveState::Kind::saved || state.kind() == ChatCardSaveState::Kind::alreadyIn;
-        // Saved anew, taken out or still in a listed group meanwhile: that stands.
-        if (!shownSaved || std::any_of(groups.cbegin(), groups.cend(), [&state](const LibraryGroupResponse &g) {
-                return g.id == state.groupID();
-            }))
-            return;
-        if (!holding)
-            card.saveState = ChatCardSaveState::idle();
-        else if (state.kind() == ChatCardSaveState::Kind::alreadyIn)
-            card.saveState = ChatCardSaveState::alreadyIn(holding->group.name, holding->group.id);
-        else
-            card.saveState = ChatCardSaveState::saved(holding->group.name, holding->group.id, holding->word.id);
-    });
+    m_wordLooks.remove(word);
+    ChatCardSaveState now = ChatCardSaveState::idle();
+    if (holding && holding->group.id == before.groupID())
+        now = before.renamed(holding->group.name);
+    else if (holding && before.kind() == ChatCardSaveState::Kind::alreadyIn)
+        now = ChatCardSaveState::alreadyIn(holding->group.name, holding->group.id);
+    else if (holding)
+        now = ChatCardSaveState::saved(holding->group.name, holding->group.id, holding->word.id);
+    const auto shown = std::find_if(
+        m_wordHistory.cbegin(), m_wordHistory.cend(), [&word](const OpenWordCard &open) { return open.word == word; });
+    // Saved anew or taken out meanwhile: that stands.
+    if (shown == m_wordHistory.cend() || shown->saveState != before || now == before)
+        co_return;
+    updateCard(word, [&now](OpenWordCard &open) { open.saveState = now; });
 }
 
 void ChatWordCards::updateCard(const QString &word, const std::function<void(OpenWordCard &)> &change)

@@ -10,9 +10,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -137,8 +139,11 @@ private:
     // library does; once the library no longer lists it, the card shows the group that holds the
     // word now, or unsaved when none does.
     void followLibraryGroups();
-    // The card of the word, shown saved into a group the library lists no more, shows where the
-    // library holds the word now.
+    // The library's words changed: every card the library held the word of when last looked shows
+    // where it holds the word now (its own group first), or unsaved when no group does.
+    void followLibraryContent();
+    // The card of the word shows where the library holds the word now, unless the card changed
+    // meanwhile or a later look at the same word started.
     QCoro::Task<> findSavedWord(QString word);
 
     TranslationStreaming *m_translation;
@@ -157,6 +162,12 @@ private:
     // Counts sign-outs and new users: work started for an earlier account finds another number when
     // it ends.
     quint64 m_accountGeneration = 0;
+    // The words of the cards that show the library holding them, or did until the library no
+    // longer held them: they follow the library's words. A card taken out from here leaves it.
+    QSet<QString> m_heldWords;
+    // The latest look at the library per word, by a number that grows with each.
+    QHash<QString, quint64> m_wordLooks;
+    quint64 m_lastWordLook = 0;
     // The word of the running lookup; none when none runs.
     std::optional<QString> m_lookupWord;
     IntentSlot m_lookupIntent { this };

@@ -53,9 +53,10 @@ public:
     virtual QCoro::Task<LibraryGroupResponse> createGroup(QString name, QString color = {}) = 0;
 
     // Where the library holds the word now (trimmed, without case): the first of its groups, in
-    // order, whose list holds it, the lists it does not hold read first (cache first); none when no
-    // group holds it or a list could not be read. Never throws.
-    virtual QCoro::Task<std::optional<Holding>> findWord(QString word) = 0;
+    // order (`groupFirst` before the others when listed), whose list holds it, the lists it does not
+    // hold read first (cache first); none when no group holds it or a list could not be read. Never
+    // throws.
+    virtual QCoro::Task<std::optional<Holding>> findWord(QString word, QString groupFirst) = 0;
 
     // The library's words changed from outside it (LibraryWriter says what each does and throws).
     virtual QCoro::Task<MobileCaptureResponse> saveCaptured(
@@ -66,6 +67,9 @@ public:
 
 Q_SIGNALS:
     void groupsChanged();
+    // The library's words changed, however: a write from here, a removal in the library, another
+    // device's change through the live events, a list read again that differed.
+    void contentChanged();
 
 protected:
     friend class LibraryWriter;

@@ -29,6 +29,8 @@ LibraryViewModel::LibraryViewModel(LibraryApiClienting &api, MobileCapturing &up
     , m_currentWordsModel(this)
     , m_liveSync(*this, syncEngine)
 {
+    // Owned by this, the store calls it no more once this is going.
+    m_store.addContentObserver([this] { Q_EMIT contentChanged(); });
     connect(&m_store, &LibraryStore::groupsChanged, this, [this] {
         Q_EMIT groupsChanged();
         syncCurrentWords();
@@ -250,12 +252,14 @@ QCoro::Task<> LibraryViewModel::loadWords(QString groupID, bool force)
     return m_store.loadWords(std::move(groupID), force);
 }
 
-QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> LibraryViewModel::findWord(QString word)
+QCoro::Task<std::optional<LibraryGroupsProviding::Holding>> LibraryViewModel::findWord(QString word, QString groupFirst)
 {
     const QPointer<LibraryViewModel> self(this);
     const quint64 epoch = m_store.epoch();
     const QString wanted = word.trimmed();
-    const QList<LibraryGroupResponse> groups = m_store.groups();
+    QList<LibraryGroupResponse> groups = m_store.groups();
+    std::stable_partition(groups.begin(), groups.end(),
+        [&groupFirst](const LibraryGroupResponse &group) { return group.id == groupFirst; });
     for (const LibraryGroupResponse &group : groups) {
         if (!m_store.wordsByGroup().contains(group.id)) {
             QCoro::Task<> loading = m_store.loadWords(group.id, false);

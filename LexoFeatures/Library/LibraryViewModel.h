@@ -146,7 +146,7 @@ public:
     QCoro::Task<> loadGroups(bool force) override;
     QCoro::Task<> refreshGroups() override;
     QCoro::Task<> loadWords(QString groupID, bool force) override;
-    QCoro::Task<std::optional<Holding>> findWord(QString word) override;
+    QCoro::Task<std::optional<Holding>> findWord(QString word, QString groupFirst) override;
     // Where the session can be missing (the China edition), what the screen's retries ask for it at
     // once, set once by the root; it outlives the model. None: no retry asks.
     void setSessionGate(SessionOnDemand *gate) { m_sessionGate = gate; }

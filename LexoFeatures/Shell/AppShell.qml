@@ -62,9 +62,10 @@ ApplicationWindow {
 
     // The menu commands and their shortcuts live with the window; a menu makes its entries (a title
     // and its key combination each) when it first opens, since built with the window they held up
-    // its first frame.
-    Action {
-        id: quitAction
+    // its first frame. A command declared in the window's content belongs to its content item, and
+    // Qt holds back the shortcuts of the content while a sheet, an alert or a menu is open over it.
+    // Quitting is held back by none of them: its command is a property of the window itself.
+    readonly property Action quitAction: Action {
         objectName: "quitAction"
         text: LexoTexts.text("shell.quit")
         shortcut: "Ctrl+Q"
@@ -167,7 +168,7 @@ ApplicationWindow {
             id: fileMenu
             objectName: "fileMenu"
             title: LexoTexts.text("shell.menuFile")
-            onAboutToShow: window.fillMenu(fileMenu, [quitAction])
+            onAboutToShow: window.fillMenu(fileMenu, [window.quitAction])
         }
         Menu {
             id: viewMenu

@@ -445,14 +445,48 @@ protected:
         }
         return targets;
     }
-    // Asks the tutor, on its screen, about "apple", until its first answer shows.
+    // What the open chat card's group chip says; empty while it shows none.
+    [[nodiscard]] QString cardChipLabel() const { return test::chipLabel(item(QStringLiteral("savedGroupChip"))); }
+    // Asks the tutor, on its screen, about "apple", until its first answer shows as far as the word
+    // it marks ("apple 是", which streams in after the answer's start).
     void askAboutApple()
     {
         loader.click(item(QStringLiteral("chatInput")));
         loader.type(QStringLiteral("What does apple mean?"));
         loader.key(Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("answerText_0")); }, 10000));
+        const auto answered = [&] {
+            QQuickItem *answer = item(QStringLiteral("answerText_0"));
+            if (!answer || !answer->isVisible())
+                return false;
+            QString plain;
+            QMetaObject::invokeMethod(answer, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                Q_ARG(int, answer->property("length").toInt()));
+            return plain.contains(QStringLiteral("apple 是"));
+        };
+        ASSERT_TRUE(waitFor(answered, 10000));
         settle();
+    }
+    // Goes to the tutor, asks it about "apple" and opens the card of the word its answer marks.
+    void openTheAppleCard()
+    {
+        ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
+        ASSERT_NO_FATAL_FAILURE(askAboutApple());
+        loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+        ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
+        settle();
+    }
+    // Takes the word out of the group in the library, as its delete does it.
+    void deleteInTheLibrary(const QString &uid, const QString &groupID, const QString &text)
+    {
+        const QString held = wordID(uid, groupID, text);
+        ASSERT_FALSE(held.isEmpty());
+        LibraryViewModel &library = *AppSurface(*root).library();
+        await(library.loadWords(groupID, false));
+        const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(groupID);
+        const auto word = std::find_if(
+            words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
+        ASSERT_NE(word, words.cend());
+        await(library.deleteWord(*word, groupID));
     }
     // Opens the card of the word the tutor's first answer marks ("`apple` 是苹果") and saves it
     // through the card's group picker into its first group.
@@ -1424,8 +1458,6 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    // No group used yet: the card's first bookmark press offers the groups.
-    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
     ASSERT_TRUE(other.isSignedIn());
     const QString apple = QStringLiteral("apple");
@@ -1457,14 +1489,24 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     for (const Round &round : rounds) {
         SCOPED_TRACE(round.name);
         ++number;
-        // apple in no group yet: the save of the round before is undone on another device.
-        if (const QString saved = wordID(uid, inbox, apple); !saved.isEmpty()) {
+        // apple in no group yet: the save of the round before is undone on another device, and the
+        // card, saved into 收集箱 by that round, follows: its chip goes before the chip is picked from.
+        const QString saved = wordID(uid, inbox, apple);
+        if (!saved.isEmpty()) {
             ASSERT_TRUE(other.deleteWord(inbox, saved));
         }
+        // No group used yet: the unsaved card's bookmark offers the groups (with one used, it saves
+        // there at once).
+        defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
         LibraryViewModel &library = *AppSurface(*root).library();
         const QString name = QStringLiteral("工作 %1").arg(number);
         const LibraryGroupResponse group = await(library.createGroup(name));
         ASSERT_NO_FATAL_FAILURE(openTheCard());
+        if (!saved.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return !shows(QStringLiteral("savedGroupChip")); }, 10000))
+                << "the card still says apple is in 收集箱";
+            settle();
+        }
 
         ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
         ASSERT_TRUE(waitFor([&] { return backend.words(uid, group.id).size() == 1; }, 10000));
@@ -1526,17 +1568,11 @@ TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAft
     ASSERT_EQ(bananaTag(), QStringLiteral("收集箱"));
     // Takes banana out of `from` and saves it into `to`.
     const auto move = [&](const QString &from, const QString &to, bool inTheLibrary) {
-        const QString held = wordID(uid, from, banana);
-        ASSERT_FALSE(held.isEmpty());
         if (inTheLibrary) {
-            LibraryViewModel &library = *AppSurface(*root).library();
-            await(library.loadWords(from, false));
-            const QList<LibraryWordResponse> words = library.store()->wordsByGroup().value(from);
-            const auto word = std::find_if(
-                words.cbegin(), words.cend(), [&](const LibraryWordResponse &saved) { return saved.id == held; });
-            ASSERT_NE(word, words.cend());
-            await(library.deleteWord(*word, from));
+            ASSERT_NO_FATAL_FAILURE(deleteInTheLibrary(uid, from, banana));
         } else {
+            const QString held = wordID(uid, from, banana);
+            ASSERT_FALSE(held.isEmpty());
             ASSERT_TRUE(other.deleteWord(from, held));
         }
         ASSERT_TRUE(other.saveWord(to, banana, QStringLiteral("香蕉")));
@@ -1583,25 +1619,7 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
     AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
-    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.agent"), AppSidebar::agent));
-    ASSERT_NO_FATAL_FAILURE(askAboutApple());
-    loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
-    ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("saveToggle")); }, 10000));
-    settle();
-    // What the card's group chip says; empty while it shows none.
-    const auto chipLabel = [&]() -> QString {
-        QQuickItem *chip = item(QStringLiteral("savedGroupChip"));
-        if (!chip || !chip->isVisible())
-            return {};
-        QList<QQuickItem *> parts = chip->childItems();
-        while (!parts.isEmpty()) {
-            QQuickItem *part = parts.takeFirst();
-            if (part->property("label").isValid())
-                return part->property("label").toString();
-            parts.append(part->childItems());
-        }
-        return {};
-    };
+    ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
     const std::pair<const char *, Road> rounds[]
         = { { "deleted in the library", Road::library }, { "deleted on another device", Road::anotherDevice } };
     int number = 0;
@@ -1611,15 +1629,15 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
         LibraryViewModel &library = *AppSurface(*root).library();
         const LibraryGroupResponse group = await(library.createGroup(QStringLiteral("工作 %1").arg(number)));
         ASSERT_NO_FATAL_FAILURE(pickOnTheCard(group.id));
-        ASSERT_TRUE(waitFor([&] { return chipLabel() == group.name; }, 10000)) << chipLabel().toStdString();
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == group.name; }, 10000)) << cardChipLabel().toStdString();
         ASSERT_FALSE(wordID(uid, group.id, QStringLiteral("apple")).isEmpty());
         ASSERT_TRUE(other.saveWord(inbox, QStringLiteral("apple"), QStringLiteral("苹果")));
 
         ASSERT_NO_FATAL_FAILURE(deleteGroup(group.id, road, other));
-        ASSERT_TRUE(waitFor([&] { return chipLabel() == QStringLiteral("收集箱"); }, 10000))
-            << chipLabel().toStdString();
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == QStringLiteral("收集箱"); }, 10000))
+            << cardChipLabel().toStdString();
         settle();
-        EXPECT_EQ(chipLabel(), QStringLiteral("收集箱"));
+        EXPECT_EQ(cardChipLabel(), QStringLiteral("收集箱"));
         capture(QStringLiteral("chat-card-group-deleted-%1").arg(number));
     }
 }
@@ -1794,6 +1812,53 @@ TEST_P(JourneyTest, ASignInOverAnotherAccountShowsNothingOfTheOldOneAndItsLateAn
         EXPECT_EQ(shownOfOld, QStringList()) << shownOfOld.join(u"; ").toStdString();
         capture(QStringLiteral("signed-in-over-another-account-%1").arg(QString::fromLatin1(drill.name)));
         onScreen = nullptr;
+    }
+}
+
+// A chat card saved into 收集箱 follows its word through the library, whichever road changes it:
+// taken out in the library, saved into another group on another device, taken out there, and saved
+// back into 收集箱 there. Its chip names the group that holds the word now, and goes while no group
+// does. Three rounds.
+TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
+{
+    agentEnabled = true;
+    const QPair<QString, QString> account = signedInWithAnInbox();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString &uid = account.first;
+    const QString &inbox = account.second;
+    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    ASSERT_TRUE(other.isSignedIn());
+    defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
+    LibraryViewModel &library = *AppSurface(*root).library();
+    const LibraryGroupResponse work = await(library.createGroup(QStringLiteral("工作")));
+    ASSERT_FALSE(work.id.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
+    const QString apple = QStringLiteral("apple");
+    const auto waitForTheChip = [&](const QString &label) {
+        ASSERT_TRUE(waitFor([&] { return cardChipLabel() == label; }, 10000))
+            << "the chip says \"" << cardChipLabel().toStdString() << "\"";
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(pickOnTheCard(inbox));
+    ASSERT_NO_FATAL_FAILURE(waitForTheChip(QStringLiteral("收集箱")));
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(deleteInTheLibrary(uid, inbox, apple));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip({}));
+        if (round == 1)
+            capture(QStringLiteral("chat-card-word-deleted-in-the-library"));
+
+        ASSERT_TRUE(other.saveWord(work.id, apple, QStringLiteral("苹果")));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip(work.name));
+        if (round == 1)
+            capture(QStringLiteral("chat-card-word-saved-elsewhere"));
+
+        ASSERT_TRUE(other.deleteWord(work.id, wordID(uid, work.id, apple)));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip({}));
+
+        ASSERT_TRUE(other.saveWord(inbox, apple, QStringLiteral("苹果")));
+        ASSERT_NO_FATAL_FAILURE(waitForTheChip(QStringLiteral("收集箱")));
     }
 }
 

@@ -168,5 +168,52 @@ TEST_F(MainWindowHostTest, ControlQEndsTheApplication)
     EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyPress(window, Qt::Key_Q, Qt::ControlModifier); }));
 }
 
+// Ctrl+Q ends the application while something is open over the window's content: the update
+// check's alert (a modal sheet) or the 文件 menu. Each round from a fresh start, as quitting ends it.
+TEST_F(MainWindowHostTest, ControlQEndsTheApplicationWithASheetOrAMenuOpen)
+{
+    struct Over {
+        const char *name;
+        // Opens it; true once it is open.
+        std::function<bool(QQuickWindow *)> open;
+    };
+    const Over overs[] = {
+        { "the update check's alert",
+            [](QQuickWindow *window) {
+                QObject *check = window->findChild<QObject *>(QStringLiteral("checkUpdatesAction"));
+                if (!check)
+                    return false;
+                QMetaObject::invokeMethod(check, "trigger");
+                return waitFor([window] {
+                    QObject *alert = window->findChild<QObject *>(QStringLiteral("updateAlert"));
+                    return alert && alert->property("opened").toBool();
+                });
+            } },
+        { "the 文件 menu",
+            [](QQuickWindow *window) {
+                QQuickItem *file = hostItemNamed(window->contentItem(), "MenuBarItem", QStringLiteral("文件"));
+                if (!file)
+                    return false;
+                hostClick(window, file);
+                return waitFor([window] {
+                    return hostItemNamed(window->contentItem(), "MenuItem", QStringLiteral("退出")) != nullptr;
+                });
+            } },
+    };
+    for (int round = 1; round <= 3; ++round) {
+        for (const Over &over : overs) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << over.name);
+            MainWindowHost host(engine, shell);
+            QQuickWindow *window = host.open();
+            ASSERT_TRUE(window);
+            window->requestActivate();
+            ASSERT_TRUE(waitFor([window] { return window->isExposed(); }));
+            ASSERT_TRUE(over.open(window));
+            settle();
+            EXPECT_TRUE(hostQuitsWhile([window] { QTest::keyPress(window, Qt::Key_Q, Qt::ControlModifier); }));
+        }
+    }
+}
+
 } // namespace
 } // namespace lexo

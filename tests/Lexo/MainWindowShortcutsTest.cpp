@@ -1,6 +1,8 @@
 #include "Lexo/AppSurface.h"
 #include "Lexo/AppWindowHarness.h"
 #include "Lexo/LexoMacApp.h"
+#include "LexoFeatures/Capture/CaptureView.h"
+#include "LexoFeatures/Capture/CaptureViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -9,8 +11,10 @@
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,80 @@ TEST_F(MainWindowShortcutsTest, TheDrillShortcutsActAfterClicksOnTheChatAndTheTi
                     return router.selectedSidebar() == AppSidebar::practice && router.practiceMode() == shortcut.mode;
                 }));
             }
+        }
+    }
+}
+
+// Ctrl+Q quits from every sheet and dialog of the window while it is open, as it does from the
+// screens: the tag sheet of a card (卡片标签), the chat card's group menu, 词库's new group sheet
+// (its name field has the focus) and the update check's alert. The sheet then closes (Escape, or
+// its cancel button), and the application is still there for the next one. Three rounds, each with every sheet.
+TEST_F(MainWindowShortcutsTest, ControlQQuitsWhileASheetIsOpen)
+{
+    struct Sheet {
+        const char *name;
+        const char *sidebarRow;
+        AppSidebar section;
+        std::function<void()> open;
+        // An item of the sheet on screen while it is open.
+        const char *shown;
+        // The button that closes it; none: Escape does.
+        const char *closeButton = nullptr;
+    };
+    const QList<Sheet> sheets {
+        { "卡片标签 over the translate screen", "sidebarRow.capture", AppSidebar::capture,
+            [this] {
+                CaptureView *view = AppSurface(*root).captureView();
+                ASSERT_TRUE(view && !view->viewModel()->timeline().items().isEmpty());
+                view->tagSheet()->openFor(view->viewModel()->timeline().items().constFirst().id);
+            },
+            "tagSystemsSheet" },
+        { "the chat card's group menu", "sidebarRow.agent", AppSidebar::agent,
+            [this] {
+                ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("saveToggle")); }));
+                settle();
+                loader.click(item(QStringLiteral("saveToggle")));
+            },
+            "groupRow_0" },
+        { "词库's new group sheet", "sidebarRow.library", AppSidebar::library,
+            [this] {
+                ASSERT_TRUE(waitFor([this] { return shows(QStringLiteral("newGroupChip")); }, 10000));
+                settle();
+                loader.click(item(QStringLiteral("newGroupChip")));
+            },
+            "createSheet:field", "createSheet:cancel" },
+        { "the update check's alert", "sidebarRow.capture", AppSidebar::capture,
+            [this] {
+                QObject *check = loader.find<QObject>(QStringLiteral("checkUpdatesAction"));
+                ASSERT_TRUE(check);
+                QMetaObject::invokeMethod(check, "trigger");
+            },
+            "updateAlert:message" },
+    };
+    QSignalSpy quits(&loader.engine(), &QQmlEngine::quit);
+    // From the screen, with no sheet open.
+    ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
+    loader.key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return quits.count() == 1; })) << "Ctrl+Q did not quit from the screen";
+    for (int round = 1; round <= 3; ++round) {
+        for (const Sheet &sheet : sheets) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << sheet.name);
+            ASSERT_NO_FATAL_FAILURE(goTo(QString::fromLatin1(sheet.sidebarRow), sheet.section));
+            ASSERT_NO_FATAL_FAILURE(sheet.open());
+            const QString shown = QString::fromLatin1(sheet.shown);
+            ASSERT_TRUE(waitFor([&] { return shows(shown); }, 10000));
+            settle();
+            if (round == 1)
+                loader.capture(QStringLiteral("quit-from-") + QString(shown).replace(u':', u'-'));
+            const qsizetype before = quits.count();
+            loader.key(Qt::Key_Q, Qt::ControlModifier);
+            EXPECT_TRUE(waitFor([&] { return quits.count() == before + 1; })) << "Ctrl+Q did not quit";
+            if (sheet.closeButton)
+                loader.click(item(QString::fromLatin1(sheet.closeButton)));
+            else
+                loader.key(Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !shows(shown); })) << "the sheet did not close";
+            settle();
         }
     }
 }

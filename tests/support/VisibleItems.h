@@ -70,6 +70,22 @@ inline QQuickItem *itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// What a chip says: the `label` of the first part below it (breadth first) that has one; empty when
+// there is no chip or it is hidden.
+inline QString chipLabel(QQuickItem *chip)
+{
+    if (!chip || !chip->isVisible())
+        return {};
+    QList<QQuickItem *> parts = chip->childItems();
+    while (!parts.isEmpty()) {
+        QQuickItem *part = parts.takeFirst();
+        if (part->property("label").isValid())
+            return part->property("label").toString();
+        parts.append(part->childItems());
+    }
+    return {};
+}
+
 // Whether a tooltip showing `text` is up below `root` and has finished fading in.
 inline bool tooltipFullyShown(QQuickItem *root, const QString &text)
 {

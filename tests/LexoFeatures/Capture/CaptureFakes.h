@@ -431,7 +431,7 @@ public:
     }
     // Where findWord() finds each word, by its trimmed, case-folded text.
     QMap<QString, Holding> holdings;
-    QCoro::Task<std::optional<Holding>> findWord(QString word) override
+    QCoro::Task<std::optional<Holding>> findWord(QString word, QString) override
     {
         const auto found = holdings.constFind(word.trimmed().toCaseFolded());
         co_return found == holdings.cend() ? std::nullopt : std::optional<Holding>(*found);

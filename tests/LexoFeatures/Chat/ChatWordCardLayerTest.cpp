@@ -146,20 +146,7 @@ protected:
     }
     [[nodiscard]] qreal opacityOf(const QString &name) const { return item(name)->opacity(); }
     // What the shown card's group chip says.
-    [[nodiscard]] QString groupChipLabel() const
-    {
-        QQuickItem *chip = inCard(QStringLiteral("savedGroupChip"));
-        if (!chip || !chip->isVisible())
-            return {};
-        QList<QQuickItem *> parts = chip->childItems();
-        while (!parts.isEmpty()) {
-            QQuickItem *part = parts.takeFirst();
-            if (part->property("label").isValid())
-                return part->property("label").toString();
-            parts.append(part->childItems());
-        }
-        return {};
-    }
+    [[nodiscard]] QString groupChipLabel() const { return test::chipLabel(inCard(QStringLiteral("savedGroupChip"))); }
     [[nodiscard]] QQuickItem *shownCard() const
     {
         return item(QStringLiteral("wordCard_%1").arg(h.cards.wordIndexValue()));

@@ -455,6 +455,81 @@ TEST_F(ChatWordCardsTest, UnsavingShowsIdleAtOnceAndRestoresTheCardWhenItFails)
     }
 }
 
+// The library's words change behind the cards (a removal in the library, another device's change
+// through the live events, a list read again): each card the library held the word of shows where
+// the library holds it now (already in a group: still so), or unsaved when no group does, and saved
+// again, the word's unit its own, once a group does; a card taken out from here, or never saved, is
+// left as it is.
+TEST_F(ChatWordCardsTest, ASavedCardFollowsTheLibrarysWords)
+{
+    const LibraryGroupResponse inbox = test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱"), true);
+    const LibraryGroupResponse work = test::libraryGroup(QStringLiteral("g2"), QStringLiteral("工作"));
+    libraryModel.setHeld({ inbox, work });
+    const auto held = [](const LibraryGroupResponse &group, const char *id, const QString &word) {
+        LibraryWordResponse saved;
+        saved.id = QString::fromLatin1(id);
+        saved.content = word;
+        return LibraryGroupsProviding::Holding { group, saved };
+    };
+    const QString run = QStringLiteral("run");
+    const QString walk = QStringLiteral("walk");
+    const QString swim = QStringLiteral("swim");
+    openLoaded(run);
+    capture.answer.savedItems = { { QStringLiteral("c"), QStringLiteral("u1"), {}, {} } };
+    test::await(model.runSaveCard(work.id));
+    openLoaded(walk);
+    capture.answer.savedItems
+        = { { QStringLiteral("c"), QStringLiteral("u2"), QStringLiteral("CASE_1_DUPLICATE"), {} } };
+    test::await(model.runSaveCard(inbox.id));
+    openLoaded(swim);
+    libraryModel.holdings.insert(run, held(work, "u1", run));
+    libraryModel.holdings.insert(walk, held(inbox, "u2", walk));
+    libraryModel.holdings.insert(swim, held(inbox, "u3", swim));
+
+    struct Step {
+        const char *name;
+        QList<std::pair<QString, std::optional<LibraryGroupsProviding::Holding>>> library;
+        ChatCardSaveState run;
+        ChatCardSaveState walk;
+    };
+    const ChatCardSaveState runInWork = ChatCardSaveState::saved(work.name, work.id, QStringLiteral("u1"));
+    const QList<Step> steps {
+        { "nothing changed", {}, runInWork, ChatCardSaveState::alreadyIn(inbox.name, inbox.id) },
+        { "moved into another group", { { walk, held(work, "u5", walk) } }, runInWork,
+            ChatCardSaveState::alreadyIn(work.name, work.id) },
+        { "taken out of its group", { { run, std::nullopt }, { walk, std::nullopt } }, ChatCardSaveState::idle(),
+            ChatCardSaveState::idle() },
+        { "saved into another group", { { run, held(inbox, "u4", run) }, { walk, held(inbox, "u6", walk) } },
+            ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u4")),
+            ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u6")) },
+        { "back in its group", { { run, held(work, "u1", run) } }, runInWork,
+            ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u6")) },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const auto &[word, holding] : step.library) {
+            if (holding)
+                libraryModel.holdings.insert(word, *holding);
+            else
+                libraryModel.holdings.remove(word);
+        }
+        Q_EMIT libraryModel.contentChanged();
+        test::settle();
+        EXPECT_EQ(card(run).saveState, step.run);
+        EXPECT_EQ(card(walk).saveState, step.walk);
+        EXPECT_EQ(card(swim).saveState, ChatCardSaveState::idle());
+    }
+
+    test::await(model.runUnsaveCard());
+    ASSERT_EQ(card(swim).saveState, ChatCardSaveState::idle());
+    model.selectCard(0);
+    test::await(model.runUnsaveCard());
+    EXPECT_EQ(card(run).saveState, ChatCardSaveState::idle());
+    Q_EMIT libraryModel.contentChanged();
+    test::settle();
+    EXPECT_EQ(card(run).saveState, ChatCardSaveState::idle());
+}
+
 // Another user came: every card shows unsaved, whatever it showed for the user before, the groups
 // loaded for the picker are this user's, and a save still running for the user before changes
 // neither its card nor the group saves go to.
