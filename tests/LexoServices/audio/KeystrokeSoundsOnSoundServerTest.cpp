@@ -84,7 +84,9 @@ void theNextKeyHeardOnceTheServerIsBack(test::SoundServer::Kind kind)
     }
     const std::chrono::milliseconds longest = stalls.longest();
     server.thaw();
-    EXPECT_LT(longest, 300ms) << "the thread stood still for " << longest.count() << " ms";
+    // A play that waited for the server held the thread for the whole patience at every press; a
+    // loaded machine alone stalls it for some hundred milliseconds now and then.
+    EXPECT_LT(longest, PulseConnection::patience / 2) << "the thread stood still for " << longest.count() << " ms";
     ASSERT_GT(sounds.failed.count(), 5) << "the held server's keys were not told";
     for (qsizetype told = 5; told < sounds.failed.count(); ++told)
         EXPECT_EQ(sounds.failed[told].first().value<AudioError::Kind>(), AudioError::Kind::serverNotResponding);

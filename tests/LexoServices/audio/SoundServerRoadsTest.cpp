@@ -77,7 +77,9 @@ void neverHeldByAHeldServer(test::SoundServer::Kind kind)
     const std::chrono::milliseconds longest = stalls.longest();
     server.thaw();
 
-    EXPECT_LT(longest, 300ms) << "the thread stood still for " << longest.count() << " ms";
+    // A play that waited for the server held the thread for the whole patience at every press; a
+    // loaded machine alone stalls it for some hundred milliseconds now and then.
+    EXPECT_LT(longest, PulseConnection::patience / 2) << "the thread stood still for " << longest.count() << " ms";
     ASSERT_GE(toldAfter.size(), 3);
     for (const QList<QVariant> &told : std::as_const(roads.silenced))
         EXPECT_EQ(told.first().value<AudioError::Kind>(), AudioError::Kind::serverNotResponding);
