@@ -82,7 +82,7 @@ TEST_F(TypingSoundTest, AWordThatCannotSoundIsToldOnTheTypingDrillEveryPress)
     ASSERT_TRUE(QTest::qWaitForWindowActive(loader.window()));
     ASSERT_TRUE(loader.waitForProperty(s.typing.session(), "state", QVariant::fromValue(DrillSession::State::running)));
     // The first word, spoken on its own as the drill opens.
-    ASSERT_NO_FATAL_FAILURE(screen.pressUntilTold(1, [] { }));
+    ASSERT_NO_FATAL_FAILURE(screen.pressUntilTold(1, [] {}));
     ASSERT_NO_FATAL_FAILURE(screen.captureSettled(QStringLiteral("first-word-no-output")));
 
     // Presses while the notice stands keep the one notice; a press after it left shows it again.
