@@ -25,9 +25,19 @@ namespace lexo::test {
 
 // The three drills of the practice screen over one library, one archive store and one store of
 // preferences, with the typing drill's proficiency in a temporary folder, fake key sounds and a
-// fake speaker, and their host showing the router's drill. Built before any screen and destroyed
-// after it.
+// fake speaker (or the speaker given), and their host showing the router's drill. Built before any
+// screen and destroyed after it.
 struct PracticeScreenHarness {
+    PracticeScreenHarness()
+        : PracticeScreenHarness(speaker)
+    {
+    }
+    // The drills speak through `pronunciation`, a real pronunciation chain, say.
+    explicit PracticeScreenHarness(AudioPlaybackServicing &pronunciation)
+        : pronunciation(pronunciation)
+    {
+    }
+
     ListeningHarness listening;
     TempFolder folder;
     ManualClock &clock = listening.rig.clock;
@@ -36,12 +46,13 @@ struct PracticeScreenHarness {
     SpellingProficiencyStore spellingProficiency { folder.filePath(QStringLiteral("spelling.json")), 1000, clock };
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
+    AudioPlaybackServicing &pronunciation;
     FeedbackCenter feedback { clock };
     PracticeViewModel typing { *listening.library.model.store(), listening.archiveStore, &proficiency, defaults, sounds,
-        speaker, &listening.library.preview, clock, 0, &feedback };
+        pronunciation, &listening.library.preview, clock, 0, &feedback };
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *listening.library.model.store(), listening.archiveStore, spellingProficiency,
-        defaults, spellingSettings, nullptr, nullptr, speaker, clock, nullptr };
+        defaults, spellingSettings, nullptr, nullptr, pronunciation, clock, nullptr };
     PracticePreferences preferences { defaults };
     AppRouter router { defaults };
     PracticeHost host { { typing, spelling, *listening.model }, preferences, router, clock };
@@ -85,6 +96,14 @@ Rectangle {
 // The harness with the root-owned singletons the screen reads: the player's utterance, the accent
 // and the ambient policy.
 struct PracticeScreenParts {
+    PracticeScreenParts() = default;
+    // The drills and the utterance on `pronunciation` instead of fakes.
+    explicit PracticeScreenParts(AudioPlaybackServicing &pronunciation)
+        : s(pronunciation)
+        , utterance(pronunciation)
+    {
+    }
+
     PracticeScreenHarness s;
     FakeAudioPlayback player;
     PlaybackUtterance utterance { player };

@@ -8,8 +8,8 @@
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/PronunciationOnSoundServer.h"
 
+#include "support/SoundNoticeOnScreen.h"
 #include "support/SoundServer.h"
-#include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeSpeechSynthesizer.h"
 
@@ -40,8 +40,6 @@ Rectangle {
     }
 }
 )";
-
-const QString noOutputNotice = QStringLiteral("没有可用的音频输出设备");
 
 // The whole pronunciation chain on a sound server of the test's own under the dictation drill and the
 // practice screen's notice, with the router on that drill.
@@ -76,22 +74,8 @@ struct SpellingOnSoundParts {
 
 class SpellingSoundTest : public SpellingOnSoundParts, public DesignSystemQmlTest {
 protected:
-    // The words of the notice shown on the drill's screen (toasts lie in the window's popup layer).
-    QStringList notices() const { return visibleTextsContaining(loader.window()->contentItem(), noOutputNotice); }
-    // Whether the drill's toasts have risen in.
-    bool toastsSettled() const
-    {
-        const auto *column = loader.find<QQuickItem>(QStringLiteral("feedbackColumn"));
-        const QList<QQuickItem *> entries = column ? column->childItems() : QList<QQuickItem *> {};
-        return std::all_of(
-            entries.begin(), entries.end(), [](const QQuickItem *entry) { return entry->opacity() >= 1; });
-    }
-    // Ctrl+R, the drill's replay, and the pronunciation it starts until it ends.
-    void replay()
-    {
-        loader.key(Qt::Key_R, Qt::ControlModifier);
-        ASSERT_TRUE(waitFor([&] { return !rig->playback.playbackPhase().has_value(); }, 15000));
-    }
+    // Ctrl+R, the drill's replay.
+    void replay() { loader.key(Qt::Key_R, Qt::ControlModifier); }
 };
 
 // The sound server goes away while the drill is open: each replay says on the drill's own screen that
@@ -105,58 +89,45 @@ TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheSer
     ASSERT_TRUE(sound->start()) << sound->errorString().toStdString();
     rig = std::make_unique<SpellingOnSound>(*sound);
     SpellingHarness &h = rig->h;
-    QSignalSpy missing(&rig->playback, &AudioPlaybackService::outputFailed);
     h.defaults.setValue(LexoSettingsKeys::practiceLastGroupID, QStringLiteral("g1"));
     loader.loadItemText(spellingSoundScene, { { "model", QVariant::fromValue(&h.model) } }, 960, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.window()));
     ASSERT_TRUE(loader.waitForProperty(h.model.session(), "state", QVariant::fromValue(DrillSession::State::running)));
-    replay();
+    SoundNoticeOnScreen screen { loader, rig->playback, h.toasts, h.clock };
+    const auto replay = [this] { SpellingSoundTest::replay(); };
+    ASSERT_NO_FATAL_FAILURE(screen.pressAndLetEnd(replay));
     ASSERT_EQ(sound->monitor.burstsUntilNow(), 1) << "the word was not heard while the server was there";
-    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_TRUE(screen.notices().isEmpty());
 
     // Presses while the notice stands keep the one notice; a press after it left shows it again.
-    const auto pressUntilTold = [&](int press) {
-        replay();
-        ASSERT_TRUE(waitFor([&] { return missing.count() == press; }, 15000)) << "press " << press;
-        settle();
-        EXPECT_EQ(notices(), QStringList { noOutputNotice }) << "press " << press;
-        EXPECT_EQ(h.toasts.active().size(), 1) << "press " << press;
-    };
-    const auto letTheNoticeLeave = [&] {
-        h.clock.advance(std::chrono::seconds(3));
-        // Gone from the list, and from the screen once its way out is over.
-        ASSERT_TRUE(waitFor([&] { return h.toasts.active().isEmpty() && notices().isEmpty(); }));
-    };
     sound->server.kill();
     for (int press = 1; press <= 5; ++press) {
-        ASSERT_NO_FATAL_FAILURE(pressUntilTold(press));
+        ASSERT_NO_FATAL_FAILURE(screen.pressUntilTold(press, replay));
         if (press == 1) {
-            ASSERT_TRUE(waitFor([&] { return toastsSettled(); }));
-            loader.capture(QStringLiteral("no-output-notice"));
+            ASSERT_NO_FATAL_FAILURE(screen.captureSettled(QStringLiteral("no-output-notice")));
         }
         if (press % 2 == 0) {
-            ASSERT_NO_FATAL_FAILURE(letTheNoticeLeave());
+            ASSERT_NO_FATAL_FAILURE(screen.letTheNoticeLeave());
         }
     }
-    ASSERT_TRUE(waitFor([&] { return toastsSettled(); }));
-    loader.capture(QStringLiteral("no-output"));
+    ASSERT_NO_FATAL_FAILURE(screen.captureSettled(QStringLiteral("no-output")));
     EXPECT_TRUE(rig->typingToasts.active().isEmpty());
     EXPECT_TRUE(rig->listeningToasts.active().isEmpty());
     EXPECT_EQ(h.model.session()->state(), DrillSession::State::running);
-    ASSERT_NO_FATAL_FAILURE(letTheNoticeLeave());
+    ASSERT_NO_FATAL_FAILURE(screen.letTheNoticeLeave());
 
     ASSERT_TRUE(sound->server.start()) << sound->server.errorString().toStdString();
     {
         SinkMonitor monitor(sound->server);
         ASSERT_TRUE(monitor.start());
-        replay();
+        ASSERT_NO_FATAL_FAILURE(screen.pressAndLetEnd(replay));
         EXPECT_EQ(monitor.burstsUntilNow(), 1) << "the replay once the server was back was not heard";
     }
-    EXPECT_EQ(missing.count(), 5);
-    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_EQ(screen.missing(), 5);
+    EXPECT_TRUE(screen.notices().isEmpty());
 
     sound->server.kill();
-    ASSERT_NO_FATAL_FAILURE(pressUntilTold(6));
+    ASSERT_NO_FATAL_FAILURE(screen.pressUntilTold(6, replay));
     EXPECT_TRUE(rig->engine.said.isEmpty()) << "nothing falls back to the system voice";
 }
 
