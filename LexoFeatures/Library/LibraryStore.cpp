@@ -43,6 +43,14 @@ void LibraryStore::setGroups(QList<LibraryGroupResponse> groups)
 {
     if (groups == m_groups)
         return;
+    ++m_groupEdits;
+    holdGroups(std::move(groups));
+}
+
+void LibraryStore::holdGroups(QList<LibraryGroupResponse> groups)
+{
+    if (groups == m_groups)
+        return;
     m_groups = std::move(groups);
     Q_EMIT groupsChanged();
 }
@@ -207,7 +215,7 @@ QCoro::Task<> LibraryStore::loadGroups(bool force)
         if (!self || m_epoch != epoch)
             co_return;
         if (!cached.isEmpty() && m_groups.isEmpty()) {
-            setGroups(std::move(cached));
+            holdGroups(std::move(cached));
             setGroupsLoaded(true);
         }
     }
@@ -231,19 +239,29 @@ QCoro::Task<> LibraryStore::refreshGroupsWith(CancellationToken token)
 {
     const quint64 epoch = m_epoch;
     setGroupsError(nullptr);
-    QCoro::Task<std::optional<QList<LibraryGroupResponse>>> fetching
-        = landedFetch<QList<LibraryGroupResponse>>([](LibraryReading &api) { return api.fetchGroups(std::nullopt); },
+    // A list the server read before a change made here meanwhile (a group created, renamed or
+    // deleted while the read was on its way) would undo that change on screen, and nothing would
+    // bring it back: such a list is read again instead, a few times at most.
+    for (int read = 1;; ++read) {
+        const quint64 editsBefore = m_groupEdits;
+        QCoro::Task<std::optional<QList<LibraryGroupResponse>>> fetching = landedFetch<QList<LibraryGroupResponse>>(
+            [](LibraryReading &api) { return api.fetchGroups(std::nullopt); },
             [this](std::shared_ptr<const LexoError> error) {
                 if (m_groups.isEmpty())
                     setGroupsError(std::move(error));
             },
             token, epoch);
-    std::optional<QList<LibraryGroupResponse>> fetched = co_await std::move(fetching);
-    if (!fetched)
+        std::optional<QList<LibraryGroupResponse>> fetched = co_await std::move(fetching);
+        if (!fetched)
+            co_return;
+        if (m_groupEdits != editsBefore && read < groupReadsAroundEdits)
+            continue;
+        holdGroups(*fetched);
+        setGroupsLoaded(true);
+        enqueueCacheWrite(
+            [groups = std::move(*fetched)](LibraryCaching &cache) { return cache.replaceGroups(groups); });
         co_return;
-    setGroups(*fetched);
-    setGroupsLoaded(true);
-    enqueueCacheWrite([groups = std::move(*fetched)](LibraryCaching &cache) { return cache.replaceGroups(groups); });
+    }
 }
 
 void LibraryStore::scheduleGroupsRefresh()

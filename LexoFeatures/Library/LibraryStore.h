@@ -96,6 +96,8 @@ public:
 
     // Local edits.
     void setGroups(QList<LibraryGroupResponse> groups);
+    // How many times a refresh reads the groups when edits here keep landing during its reads.
+    static constexpr int groupReadsAroundEdits = 3;
     // Holds the list and writes it to the cache.
     void setWords(const QList<LibraryWordResponse> &words, const QString &groupID);
     // Forgets a group's list in memory.
@@ -135,6 +137,8 @@ private:
 
     // Setters that notify only on change (errors notify on every assignment).
     void setIsLoadingGroups(bool loading);
+    // The list the server answered; unlike setGroups, not an edit made here.
+    void holdGroups(QList<LibraryGroupResponse> groups);
     void setGroupsLoaded(bool loaded);
     void setGroupsError(std::shared_ptr<const LexoError> error);
     void setWordsEntry(const QString &groupID, QList<LibraryWordResponse> words);
@@ -177,6 +181,8 @@ private:
     QMap<QString, RefreshSlot> m_wordsRefreshes;
     quint64 m_refreshSerial = 0;
     quint64 m_epoch = 0;
+    // Edits of the group list made here (not lists the server answered), counted.
+    quint64 m_groupEdits = 0;
 };
 
 } // namespace lexo

@@ -191,6 +191,63 @@ TEST(LibraryLoading, ARefreshPausedAcrossResetLandsNothing)
     EXPECT_TRUE(h.cache.operations.isEmpty());
 }
 
+// A list the server read before an edit made here answers after it (a group created, renamed or
+// deleted while the groups were being read): the edit stays on screen, and the groups are read again,
+// as the server holds them once the edit reached it.
+TEST(LibraryLoading, AnEditMadeWhileTheGroupsAreReadIsNotUndoneByTheirAnswer)
+{
+    const LibraryGroupResponse created = libGroup(QStringLiteral("new-工作"), QStringLiteral("工作"));
+    LibraryGroupResponse renamed = loadVerbs;
+    renamed.name = QStringLiteral("动词");
+    struct Case {
+        const char *name;
+        std::function<void(LibraryViewModel &)> edit;
+        // The server's groups once the edit reached it, which the screen shows from then on.
+        QList<LibraryGroupResponse> after;
+    };
+    const Case cases[] = {
+        { "created", [](LibraryViewModel &model) { (void)await(model.createGroup(QStringLiteral("工作"))); },
+            { created, loadInbox, loadVerbs } },
+        { "renamed",
+            [](LibraryViewModel &model) { await(model.mutations()->renameGroup(loadVerbs, QStringLiteral("动词"))); },
+            { loadInbox, renamed } },
+        { "deleted", [](LibraryViewModel &model) { await(model.deleteGroup(loadVerbs)); }, { loadInbox } },
+    };
+    const auto namesOf = [](const QList<LibraryGroupResponse> &groups) {
+        QStringList names;
+        for (const LibraryGroupResponse &group : groups)
+            names.append(group.id + QLatin1Char('=') + group.name);
+        return names;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryHarness h;
+        h.api.groups = { loadInbox, loadVerbs };
+        await(h.model.loadGroups(true));
+        ASSERT_EQ(namesOf(h.model.groups()), namesOf(h.api.groups));
+
+        // The read goes out and waits at the server, which answers the groups as they were then.
+        h.api.gates.insert(QStringLiteral("fetchGroups"), LibraryGate {});
+        QCoro::Task<> refreshing = h.model.refreshGroups();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(h.api.count(QStringLiteral("fetchGroups")), 2);
+        c.edit(h.model);
+        ASSERT_EQ(namesOf(h.model.groups()), namesOf(c.after));
+        h.api.gates[QStringLiteral("fetchGroups")].release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(namesOf(h.model.groups()), namesOf(c.after)) << "the answer read before the edit undid it";
+        EXPECT_EQ(h.api.count(QStringLiteral("fetchGroups")), 3) << "the groups were not read again";
+
+        // Read again once the server holds the edit: that list shows, and is kept.
+        h.api.groups = c.after;
+        h.api.gates[QStringLiteral("fetchGroups")].release();
+        await(std::move(refreshing));
+        EXPECT_EQ(namesOf(h.model.groups()), namesOf(c.after));
+        await(h.model.store()->flush());
+        EXPECT_EQ(namesOf(await(h.cache.cachedGroups())), namesOf(c.after));
+    }
+}
+
 TEST(LibraryLoading, EnsureSelectionPrefersTheKeptThenThePreferredThenTheInboxThenTheFirst)
 {
     const LibraryGroupResponse plainInbox = libGroup(QStringLiteral("g-in"), QStringLiteral("收集箱"));
