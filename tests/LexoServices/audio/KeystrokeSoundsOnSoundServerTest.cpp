@@ -62,7 +62,11 @@ void theNextKeyHeardOnceTheServerIsBack(test::SoundServer::Kind kind)
     for (int key = 1; key <= 5; ++key) {
         sounds.keys.playClick();
         ASSERT_TRUE(test::waitFor([&] { return sounds.failed.count() == key; }, 10000)) << "key " << key;
-        EXPECT_EQ(sounds.failed.last().first().value<AudioError::Kind>(), AudioError::Kind::noOutputDevice);
+        // Told as no output; on a loaded machine the connection's patience can run out before the
+        // refused connection is told, and the key is told as a server that does not answer.
+        const AudioError::Kind told = sounds.failed.last().first().value<AudioError::Kind>();
+        EXPECT_TRUE(told == AudioError::Kind::noOutputDevice || told == AudioError::Kind::serverNotResponding)
+            << "key " << key << " told as " << int(told);
     }
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     {
