@@ -347,6 +347,11 @@ protected:
         }();
         return { uid, inbox };
     }
+    // The account of signedInWithAnInbox() on another installation, as the phone or the web edition.
+    AnotherInstallation theSameAccountElsewhere()
+    {
+        return AnotherInstallation(server, china(), china() ? journeyPhone : journeyEmail);
+    }
     // Quits the application and starts it again over the same folder and keychain; `whileClosed` runs
     // in between.
     void relaunch(const QString &uid, const std::function<void()> &whileClosed = {})
@@ -1297,7 +1302,7 @@ TEST_P(JourneyTest, TurnsOfWordsInTheLibrarySayItAfterEachRestartUntilTheWordLea
     ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 3; }, 10000)) << cachedLibraryTags();
     quitRoot(window);
     window = nullptr;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.deleteWord(inbox, wordID(uid, inbox, QStringLiteral("cherry"))));
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, 0));
@@ -1324,7 +1329,7 @@ TEST_P(JourneyTest, ATurnStopsSayingItsWordIsInTheLibraryWhenTheWordLeavesItByAn
     const QStringList bananaGone { QStringLiteral("banana·-"), QStringLiteral("cherry·已在词库") };
     ASSERT_EQ(libraryTags(), tagged);
     LibraryViewModel &library = *AppSurface(*root).library();
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto waitForTags = [&](const QStringList &expected) {
         ASSERT_TRUE(waitFor([&] { return libraryTags() == expected; }, 10000))
@@ -1380,7 +1385,7 @@ TEST_P(JourneyTest, ATurnsLibraryTagFollowsItsGroupThroughRenamesInTheLibraryAnd
     };
     EXPECT_EQ(taggedGroup(), QStringLiteral("收集箱"));
     LibraryViewModel &library = *AppSurface(*root).library();
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto waitForTheTagOf = [&](const QString &group) {
         ASSERT_TRUE(waitFor([&] { return taggedGroup() == group; }, 10000)) << taggedGroup().toStdString();
@@ -1458,7 +1463,7 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const QString apple = QStringLiteral("apple");
     // The card of apple on the tutor's screen (asked for when no answer shows).
@@ -1556,7 +1561,7 @@ TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAft
     ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("cherry"), 2));
     const QStringList tagged { QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
     ASSERT_EQ(libraryTags(), tagged);
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto bananaTag = [&] {
         for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
@@ -1616,7 +1621,7 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
@@ -1826,7 +1831,7 @@ TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     LibraryViewModel &library = *AppSurface(*root).library();
