@@ -773,8 +773,15 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
         { "chat", "sidebarRow.agent",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(askAboutApple());
-                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
-                ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
+                // The account's library holds the word: its card says so from its opening, in the
+                // account's group, with nothing saved from here.
+                loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        return shows(QStringLiteral("savedGroupChip")) && cardChipLabel() == QStringLiteral("常用词");
+                    },
+                    10000));
+                EXPECT_TRUE(mobileCaptureTargets().isEmpty());
             },
             [&] {
                 ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("emptyState")); }, 10000));
