@@ -2456,11 +2456,10 @@ TEST_P(ChinaJourneyTest, ATextWhoseSessionTheServerEndsAfterItsRequestIsTranslat
         std::function<void()> endTheSession;
     } roads[] = {
         { "at the timeline upload", [&] { backend.releaseTranslations(); } },
-        { "while the answer streams",
-            [&] {
-                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
-                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
-            } },
+        // Another part asks the server meanwhile: the library reads its groups again. 翻译 stays in
+        // front, so the notice is told there whenever the refusal comes (told on 词库, had the user
+        // gone there to make the library ask).
+        { "while the answer streams", [&] { (void)AppSurface(*root).library()->loadGroups(true); } },
     };
     const auto signInOpen = [&] {
         const QObject *sheet = loader.find(QStringLiteral("cnLoginSheet"));
