@@ -31,6 +31,7 @@
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ScreenSoundNotice.h"
+#include "LexoFeatures/Shell/ScreenToasts.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheets.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
@@ -344,15 +345,13 @@ void LexoMacApp::buildLibraryAndCapture()
     // A pronunciation that stays silent is told on the screen on show, every time, one notice
     // standing at a time. The practice screen tells its drills' own (PracticeScreenEntry).
     m_screenSoundNotice = std::make_unique<ScreenSoundNotice>(m_playback, *m_router,
-        ScreenSoundNotice::Toasts { *m_captureFeedbackCenter, *m_libraryFeedbackCenter, *m_settingsFeedbackCenter });
+        ScreenToasts { *m_captureFeedbackCenter, *m_libraryFeedbackCenter, *m_settingsFeedbackCenter });
 }
 
 FeedbackCenter &LexoMacApp::toastsOnShow() const
 {
-    const AppSidebar section = m_router->selectedSidebar();
-    return section == AppSidebar::library ? *m_libraryFeedbackCenter
-        : section == AppSidebar::settings ? *m_settingsFeedbackCenter
-                                          : *m_captureFeedbackCenter;
+    return ScreenToasts { *m_captureFeedbackCenter, *m_libraryFeedbackCenter, *m_settingsFeedbackCenter }.shownOn(
+        m_router->selectedSidebar());
 }
 
 void LexoMacApp::buildAccount()

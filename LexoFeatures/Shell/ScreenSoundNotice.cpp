@@ -7,7 +7,7 @@
 
 namespace lexo {
 
-ScreenSoundNotice::ScreenSoundNotice(AudioPlaybackService &playback, const AppRouter &router, Toasts toasts)
+ScreenSoundNotice::ScreenSoundNotice(AudioPlaybackService &playback, const AppRouter &router, ScreenToasts toasts)
     : m_router(router)
     , m_toasts(toasts)
 {
@@ -19,10 +19,7 @@ void ScreenSoundNotice::tell(AudioError::Kind reason)
     const AppSidebar section = m_router.selectedSidebar();
     if (section == AppSidebar::practice)
         return;
-    FeedbackCenter &toasts = section == AppSidebar::library ? m_toasts.library
-        : section == AppSidebar::settings                   ? m_toasts.settings
-                                                            : m_toasts.capture;
-    toasts.standingError(AudioPlaybackService::noticeOf(reason), LexoIcon::volume);
+    m_toasts.shownOn(section).standingError(AudioPlaybackService::noticeOf(reason), LexoIcon::volume);
 }
 
 } // namespace lexo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoFeatures/Shell/ScreenToasts.h"
 #include "LexoPlatform/AudioError.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@ namespace lexo {
 
 class AppRouter;
 class AudioPlaybackService;
-class FeedbackCenter;
 
 // Tells the screen shown that a pronunciation could not sound (the translate screen's pills, the
 // library's word cards, the settings' voice preview): 没有可用的音频输出设备 (or 声音服务没有响应) among
@@ -17,19 +17,13 @@ class FeedbackCenter;
 class ScreenSoundNotice final : public QObject {
     Q_OBJECT
 public:
-    struct Toasts {
-        FeedbackCenter &capture;
-        FeedbackCenter &library;
-        FeedbackCenter &settings;
-    };
-
-    ScreenSoundNotice(AudioPlaybackService &playback, const AppRouter &router, Toasts toasts);
+    ScreenSoundNotice(AudioPlaybackService &playback, const AppRouter &router, ScreenToasts toasts);
 
     void tell(AudioError::Kind reason);
 
 private:
     const AppRouter &m_router;
-    const Toasts m_toasts;
+    const ScreenToasts m_toasts;
 };
 
 } // namespace lexo
