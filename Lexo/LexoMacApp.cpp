@@ -30,9 +30,9 @@
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppServices.h"
+#include "LexoFeatures/Shell/ScreenSoundNotice.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/WordDetail/TagSystemsSheets.h"
-#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/GoogleOAuthSignIn.h"
 #include "LexoPlatform/LexoLog.h"
 #include "LexoPlatform/LocaleDefaults.h"
@@ -343,11 +343,8 @@ void LexoMacApp::buildLibraryAndCapture()
     m_captureView->setIdentity(identitySession());
     // A pronunciation that stays silent is told on the screen on show, every time, one notice
     // standing at a time. The practice screen tells its drills' own (PracticeScreenEntry).
-    connect(&m_playback, &AudioPlaybackService::outputFailed, this, [this](AudioError::Kind reason) {
-        if (m_router->selectedSidebar() == AppSidebar::practice)
-            return;
-        toastsOnShow().standingError(AudioPlaybackService::noticeOf(reason), LexoIcon::volume);
-    });
+    m_screenSoundNotice = std::make_unique<ScreenSoundNotice>(m_playback, *m_router,
+        ScreenSoundNotice::Toasts { *m_captureFeedbackCenter, *m_libraryFeedbackCenter, *m_settingsFeedbackCenter });
 }
 
 FeedbackCenter &LexoMacApp::toastsOnShow() const

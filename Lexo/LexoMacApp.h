@@ -37,6 +37,7 @@ class AppRouter;
 class AppServices;
 class BackendReachability;
 class MainWindowHost;
+class ScreenSoundNotice;
 class ShellWindowController;
 class AudioPlaybackService;
 class AccountProfile;
@@ -238,6 +239,8 @@ private:
     std::unique_ptr<ReviewPromptService> m_reviewPrompt;
     // The main window's translate screen over the capture model.
     std::unique_ptr<CaptureView> m_captureView;
+    // A pronunciation that stays silent, told on the screen shown (the practice screen tells its own).
+    std::unique_ptr<ScreenSoundNotice> m_screenSoundNotice;
     std::unique_ptr<LexoUpdater> m_updater;
     std::unique_ptr<ListeningArchiveService> m_listeningArchive;
     std::unique_ptr<PracticeArchiveCacheStore> m_practiceArchiveCache;

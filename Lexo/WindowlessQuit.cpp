@@ -1,6 +1,7 @@
 #include "Lexo/WindowlessQuit.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/desktop/WindowMapAgain.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -48,8 +49,10 @@ void WindowlessQuit::quitWithoutWindows()
     m_checkQueued = false;
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *window : windows) {
-        // A closed window lets its native window go, and may not have told that it is hidden yet.
-        if (window->isVisible() && window->handle() && keepsApplication(*window))
+        // A closed window lets its native window go, and may not have told that it is hidden yet; one
+        // being mapped again shows again by itself.
+        const bool onScreen = (window->isVisible() && window->handle()) || WindowMapAgain::isUnderWay(*window);
+        if (onScreen && keepsApplication(*window))
             return;
     }
     LexoLog::notice(LexoLog::app(), u"No window left on screen and no tray · quitting");

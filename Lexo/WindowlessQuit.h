@@ -13,8 +13,8 @@ namespace lexo {
 // floating panel is never closed, only hidden: so every window that goes off screen (hidden,
 // closed) is looked at, a turn later, and when no window that stands for the application is left
 // on screen (a top-level one that is not a tool tip or popup and belongs to no other window; a
-// minimised one still counts), the application quits. A window hidden and shown again in one turn
-// (mapped again to come forward) is still there.
+// minimised one still counts), the application quits. A window hidden and shown again in one turn,
+// or hidden until its map-again shows it (WindowMapAgain), is still there.
 class WindowlessQuit final : public QObject {
     Q_OBJECT
 

@@ -260,15 +260,20 @@ void CaptureTurnQueue::keepForTheNextSession(TranslationJob job)
         setInputText(job.text);
         holdForSession(std::move(job));
     } else {
-        const bool wasAwaiting = isAwaitingSession();
-        m_afterSession.append(std::move(job));
-        if (!wasAwaiting)
-            Q_EMIT awaitingSessionChanged();
-        askForSession();
+        keepBesideTheField(std::move(job));
     }
     // No change of session will come to send it: the next user's is here already.
     if (hasSession())
         sessionChanged();
+}
+
+void CaptureTurnQueue::keepBesideTheField(TranslationJob job)
+{
+    const bool wasAwaiting = isAwaitingSession();
+    m_afterSession.append(std::move(job));
+    if (!wasAwaiting)
+        Q_EMIT awaitingSessionChanged();
+    askForSession();
 }
 
 void CaptureTurnQueue::stopRunning()
@@ -362,12 +367,14 @@ bool CaptureTurnQueue::heldAfterLosingTheSession(const TranslationJob &job, cons
     // already, a stream cut short), and the clean-up, finding no text running, would keep nothing.
     if (!(error && isMissingSession(error)) && hasSession())
         return false;
-    // A text typed since keeps the field: this one fails as any other, its retry kept.
-    if (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != job.text)
-        return false;
-    setInputText(job.text);
     setState(CaptureState::idle());
-    // Held even where the session's end has not reached the gate yet: the next session sends it.
+    // Held even where the session's end has not reached the gate yet: the next session sends it. A
+    // text typed since keeps the field, and this one waits beside it.
+    if (m_awaitingSession || (!m_inputText.isEmpty() && TextNormalizer::normalize(m_inputText) != job.text)) {
+        keepBesideTheField(job);
+        return true;
+    }
+    setInputText(job.text);
     holdForSession(job);
     return true;
 }

@@ -122,6 +122,9 @@ private:
     // held; else kept beside the field. Sent at once when a session is already there (another user's
     // came without a sign-out).
     void keepForTheNextSession(TranslationJob job);
+    // Keeps `job` for the next session beside the field (which holds another text, or a held
+    // submission), and asks for the session.
+    void keepBesideTheField(TranslationJob job);
     void dropHeldJob();
     void drainQueue();
     QCoro::Task<> runJob(TranslationJob job, IntentSlot::Ticket ticket);
@@ -130,8 +133,8 @@ private:
     void failJob(const QString &query, const std::exception_ptr &error);
     // A text the request for which was refused for want of the session (none, or the server ended
     // it), or which failed or ended unanswered (`error` null) once the session was gone: not
-    // translated, it goes back to an empty field and waits for the session. False for any other
-    // failure.
+    // translated, it goes back to the field (beside it, when the field holds another text since) and
+    // waits for the session. False for any other failure.
     bool heldAfterLosingTheSession(const TranslationJob &job, const std::exception_ptr &error);
     void stopRunning();
     void cancelStream();

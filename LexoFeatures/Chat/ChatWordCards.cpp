@@ -36,6 +36,7 @@ ChatWordCards::ChatWordCards(TranslationStreaming *translation, LibraryGroupsPro
     , m_clock(clock)
 {
     if (m_library) {
+        m_libraryHadGroups = !m_library->groups().isEmpty();
         connect(m_library, &LibraryGroupsProviding::groupsChanged, this, &ChatWordCards::followLibraryGroups);
         connect(m_library, &LibraryGroupsProviding::contentChanged, this, &ChatWordCards::followLibraryContent);
     }
@@ -112,6 +113,8 @@ void ChatWordCards::openWord(const QString &word)
     setWordHistory(std::move(history), true);
     setWordIndex(int(m_wordHistory.size()) - 1);
     startLookup(word);
+    // The card says from the start whether the library holds the word, and follows it from then on.
+    (void)findSavedWord(word);
 }
 
 void ChatWordCards::showCard(int index)
@@ -371,9 +374,13 @@ void ChatWordCards::followNewUser()
 {
     ++m_accountGeneration;
     QList<OpenWordCard> history = m_wordHistory;
-    for (OpenWordCard &card : history)
-        card.saveState = ChatCardSaveState::idle();
+    // Every card follows this user's library from now on: once its groups come, each shows where it
+    // holds the word.
     m_heldWords.clear();
+    for (OpenWordCard &card : history) {
+        card.saveState = ChatCardSaveState::idle();
+        m_heldWords.insert(card.word);
+    }
     m_wordLooks.clear();
     setWordHistory(std::move(history));
     // A card on screen had the groups loaded for its picker: it gets this user's.
@@ -385,8 +392,10 @@ void ChatWordCards::followNewUser()
 
 void ChatWordCards::followLibraryGroups()
 {
-    // None held: not loaded yet, or a sign-out emptied the library (which forgets the cards).
+    // None held: not loaded yet, or a change of user emptied the library.
     const QList<LibraryGroupResponse> groups = m_library->groups();
+    const bool groupsCame = !m_libraryHadGroups && !groups.isEmpty();
+    m_libraryHadGroups = !groups.isEmpty();
     if (groups.isEmpty())
         return;
     if (!m_groups.isEmpty())
@@ -409,6 +418,9 @@ void ChatWordCards::followLibraryGroups()
     // now, or unsaved when no group does.
     for (const QString &word : std::as_const(homeless))
         (void)findSavedWord(word);
+    // A card opened while the library held no groups found the word nowhere: it looks again now.
+    if (groupsCame)
+        followLibraryContent();
 }
 
 void ChatWordCards::followLibraryContent()

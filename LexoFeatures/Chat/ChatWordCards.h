@@ -35,11 +35,12 @@ class UserDefaults;
 // The word cards of the chat tutor, a part of the chat view model: the cards opened from the words
 // of answers (looked up, kept in a history, oldest first), the one on screen, saving a card into a
 // library group and taking it out again, and the groups the card's picker offers, which follow the
-// library's groups as the saved cards' group names do. Nothing of it is
-// stored but the last group saved to. All of it is the signed-in account's: a sign-out forgets it,
-// another user forgets what was saved and the groups, and saves, removals and group loads still on
-// their way for that account land nowhere. Saves and removals go to the library through the library
-// model, which reads again what they changed.
+// library's groups as the saved cards' group names do. A card shows from its opening whether the
+// library holds its word, and in which group, and follows the library's words from then on, however
+// they change. Nothing of it is stored but the last group saved to. All of it is the signed-in
+// account's: a sign-out forgets it, another user forgets what was saved and the groups, and saves,
+// removals and group loads still on their way for that account land nowhere. Saves and removals go
+// to the library through the library model, which reads again what they changed.
 class ChatWordCards : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -103,8 +104,9 @@ public:
     // Forgets the cards and the groups; lookups, saves, removals and group loads still running for
     // the account change nothing once they end.
     void resetForSignOut();
-    // Another user came without a sign-out (a sign-in over the session's user): the cards stay, but
-    // none is saved for this user, and groups loaded for the picker are loaded again, this user's;
+    // Another user came without a sign-out (a sign-in over the session's user): the cards stay, none
+    // saved until this user's library shows where it holds their words, and groups loaded for the
+    // picker are loaded again, this user's;
     // saves, removals and group loads still running for the user before change nothing once they end.
     void followNewUser();
 
@@ -137,10 +139,11 @@ private:
     void setGroups(QList<LibraryGroupResponse> groups);
     // The library's groups changed: the picker offers them, and a saved card names its group as the
     // library does; once the library no longer lists it, the card shows the group that holds the
-    // word now, or unsaved when none does.
+    // word now, or unsaved when none does. When the groups come (the library held none), every card
+    // looks at the library again.
     void followLibraryGroups();
-    // The library's words changed: every card the library held the word of when last looked shows
-    // where it holds the word now (its own group first), or unsaved when no group does.
+    // The library's words changed: every card that follows the library shows where it holds the word
+    // now (its own group first), or unsaved when no group does.
     void followLibraryContent();
     // The card of the word shows where the library holds the word now, unless the card changed
     // meanwhile or a later look at the same word started.
@@ -162,9 +165,12 @@ private:
     // Counts sign-outs and new users: work started for an earlier account finds another number when
     // it ends.
     quint64 m_accountGeneration = 0;
-    // The words of the cards that show the library holding them, or did until the library no
-    // longer held them: they follow the library's words. A card taken out from here leaves it.
+    // The words of the cards that follow the library's words: every card from its opening (or from
+    // a change of user), saved or not. A card taken out from here leaves it.
     QSet<QString> m_heldWords;
+    // Whether the library listed groups when last seen: a card opened while it listed none is looked
+    // at again once they come.
+    bool m_libraryHadGroups = false;
     // The latest look at the library per word, by a number that grows with each.
     QHash<QString, quint64> m_wordLooks;
     quint64 m_lastWordLook = 0;

@@ -4,6 +4,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanelWindow.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
 #include "LexoPlatform/UserDefaults.h"
+#include "LexoPlatform/desktop/WindowMapAgain.h"
 #include "LexoPlatform/desktop/WindowSummons.h"
 #include "LexoPlatform/desktop/X11GrabFocusFilter.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
@@ -107,9 +108,10 @@ void FloatingPanel::setContent(QQuickItem *content)
     connect(m_window.get(), &QWindow::heightChanged, m_content, [this](int height) { m_content->setHeight(height); });
 }
 
+// Being mapped again, the panel is on screen for whoever asks: it shows again by itself.
 bool FloatingPanel::isVisible() const
 {
-    return m_window->isVisible();
+    return m_window->isVisible() || WindowMapAgain::isUnderWay(*m_window);
 }
 
 bool FloatingPanel::isActive() const
@@ -125,7 +127,7 @@ void FloatingPanel::show()
         if (m_capabilities.session == DesktopCapabilities::Session::wayland)
             m_window->holdSize(FloatingTranslatorController::minimumContentSize.toSize());
     }
-    if (m_window->isVisible())
+    if (isVisible())
         return;
     m_window->show();
     m_mappedJustNow = true;
@@ -144,6 +146,7 @@ void FloatingPanel::activate(const QString &activation)
 
 void FloatingPanel::hide()
 {
+    WindowMapAgain::cancel(*m_window);
     m_window->hide();
 }
 

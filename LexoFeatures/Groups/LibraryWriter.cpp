@@ -133,4 +133,9 @@ QCoro::Task<BatchRemoveResponse> LibraryWriter::removeWords(QString groupID, QLi
     return m_api.removeWords(std::move(groupID), std::move(wordIDs));
 }
 
+QCoro::Task<ShareImportResult> LibraryWriter::importShare(QString code)
+{
+    return m_api.importShare(std::move(code));
+}
+
 } // namespace lexo

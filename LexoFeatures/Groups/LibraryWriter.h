@@ -8,6 +8,7 @@
 #include "domain/library/BatchRemoveResponse.h"
 #include "domain/library/DeleteWordResponse.h"
 #include "domain/library/LibraryGroupResponse.h"
+#include "domain/library/ShareImportResult.h"
 
 #include <QCoro/QCoroTask>
 
@@ -55,6 +56,8 @@ public:
     QCoro::Task<BatchMoveResponse> moveWords(QList<QString> wordIDs, QString to);
     // Takes the words out of the group.
     QCoro::Task<BatchRemoveResponse> removeWords(QString groupID, QList<QString> wordIDs);
+    // Imports a shared library into the group the answer names (a new one unless imported before).
+    QCoro::Task<ShareImportResult> importShare(QString code);
 
 private:
     // Reads the changed groups again on the owning model, if it is still there.

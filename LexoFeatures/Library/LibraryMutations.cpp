@@ -165,6 +165,28 @@ QCoro::Task<> LibraryMutations::deleteGroup(LibraryGroupResponse group)
     m_store.notifyContentObservers();
 }
 
+QCoro::Task<ShareImportResult> LibraryMutations::importShare(QString code)
+{
+    const QPointer<LibraryMutations> self(this);
+    const quint64 epoch = m_store.epoch();
+    QCoro::Task<ShareImportResult> importing = m_writer.importShare(std::move(code));
+    ShareImportResult result = co_await std::move(importing);
+    if (!self || m_store.epoch() != epoch)
+        co_return result;
+    // An edit made here: a groups read already on its way, which the server answered without the
+    // group, is read again rather than taking it off the list.
+    if (!result.targetGroupId.isEmpty() && !m_store.group(result.targetGroupId)) {
+        LibraryGroupResponse imported;
+        imported.id = result.targetGroupId;
+        imported.name = result.libraryName;
+        QList<LibraryGroupResponse> groups = m_store.groups();
+        groups.prepend(imported);
+        m_store.setGroups(std::move(groups));
+    }
+    m_store.notifyContentObservers();
+    co_return result;
+}
+
 // MARK: words
 
 template <class Answer> QCoro::Task<LibraryMutations::Verdict> LibraryMutations::verdict(QCoro::Task<Answer> call)

@@ -3,6 +3,7 @@
 #include "LexoPlatform/ErrorState.h"
 #include "domain/library/LibraryGroupResponse.h"
 #include "domain/library/LibraryWordResponse.h"
+#include "domain/library/ShareImportResult.h"
 
 #include <QCoro/QCoroTask>
 
@@ -42,6 +43,9 @@ public:
     QCoro::Task<> renameGroup(LibraryGroupResponse group, QString name);
     // Drops the group and its word list once the server deleted it, and tells the content observers.
     QCoro::Task<> deleteGroup(LibraryGroupResponse group);
+    // Imports a shared library; the group that got its words is listed first when not held yet (named
+    // as the answer names it until the groups are read again), and the content observers are told.
+    QCoro::Task<ShareImportResult> importShare(QString code);
     QCoro::Task<> deleteWord(LibraryWordResponse word, QString groupID);
     // Prepends the word to the target list when it is loaded and lacks it.
     QCoro::Task<> moveWord(LibraryWordResponse word, QString from, QString to);

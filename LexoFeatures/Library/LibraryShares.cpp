@@ -6,6 +6,7 @@
 #include "LexoFeatures/Library/LibraryStore.h"
 #include "LexoFeatures/Library/LibraryViewModel.h"
 #include "LexoServices/library/LibraryApiClienting.h"
+#include "domain/errors/SyncError.h"
 
 namespace lexo {
 
@@ -41,11 +42,13 @@ QCoro::Task<std::optional<ShareLibraryResult>> LibraryShares::createShare(QStrin
 QCoro::Task<ShareImportResult> LibraryShares::importShare(QString code)
 {
     const QPointer<LibraryViewModel> model = m_model;
-    const quint64 epoch = model ? model->store()->epoch() : 0;
+    if (!model)
+        throw SyncError::unknown(QStringLiteral("the library is gone"));
+    const quint64 epoch = model->store()->epoch();
     // Imported into the old account: its group must not show in the new one.
     const auto sameAccount = [&model, epoch] { return model && model->store()->epoch() == epoch; };
-    LibraryApiClienting *const api = &m_api;
-    QCoro::Task<ShareImportResult> importing = api->importShare(code);
+    // Through the library's one writer, which lists the group at once as an edit of its own.
+    QCoro::Task<ShareImportResult> importing = model->mutations()->importShare(code);
     ShareImportResult result = co_await std::move(importing);
     if (!sameAccount())
         co_return result;

@@ -9,8 +9,9 @@ namespace lexo {
 class LibraryViewModel;
 
 // The app-wide library in the sharing sheets' role: the library's client and toast centre, creating
-// a share (a failure shows a toast) and importing one (the receiving group comes on screen, unless a
-// sign-out came in between). Listing, previewing and revoking go straight to the client.
+// a share (a failure shows a toast) and importing one through the library's writer (the receiving
+// group comes on screen, unless a sign-out came in between). Listing, previewing and revoking go
+// straight to the client.
 class LibraryShares final : public LibrarySharing {
     Q_OBJECT
 

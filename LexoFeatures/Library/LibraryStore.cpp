@@ -226,7 +226,8 @@ QCoro::Task<> LibraryStore::loadGroups(bool force)
     setIsLoadingGroups(true);
     QCoro::Task<> refreshing = refreshGroups();
     co_await std::move(refreshing);
-    if (self)
+    // Another account's load may be running by now: the loading state is its own.
+    if (self && m_epoch == epoch)
         setIsLoadingGroups(false);
 }
 
@@ -316,7 +317,7 @@ QCoro::Task<> LibraryStore::loadWords(QString groupID, bool force)
     setWordsError(groupID, nullptr);
     QCoro::Task<> refreshing = refreshWords(groupID);
     co_await std::move(refreshing);
-    if (self && m_loadingWordsForGroup == groupID)
+    if (self && m_epoch == epoch && m_loadingWordsForGroup == groupID)
         setLoadingWordsForGroup(std::nullopt);
 }
 
@@ -436,6 +437,12 @@ void LibraryStore::clear()
     m_wordsRefreshes.clear();
     setGroups({});
     setGroupsLoaded(false);
+    // The old account's loads and failures tell nothing of the next account's: its answers land
+    // nowhere, so the loading state they set would stay until they came, or for good.
+    setIsLoadingGroups(false);
+    if (m_groupsError)
+        setGroupsError(nullptr);
+    setLoadingWordsForGroup(std::nullopt);
     setWordsByGroup({});
     if (!m_firstWords.isEmpty()) {
         m_firstWords.clear();

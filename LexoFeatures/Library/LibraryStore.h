@@ -108,8 +108,8 @@ public:
     void enqueueCacheWrite(CacheOperation operation);
     // Completes once every cache write enqueued so far has run.
     QCoro::Task<> flush() const;
-    // Empties the store for a sign-out and queues the cache's clear; work still running finds another
-    // epoch.
+    // Empties the store for a sign-out, its loading and error state too, and queues the cache's clear;
+    // work still running finds another epoch.
     void clear();
 
     QUuid addContentObserver(ContentObserver observer) override;

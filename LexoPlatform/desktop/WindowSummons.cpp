@@ -1,6 +1,7 @@
 #include "LexoPlatform/desktop/WindowSummons.h"
 
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/desktop/WindowMapAgain.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
 #include <QPointer>
@@ -11,26 +12,21 @@ namespace lexo {
 
 namespace {
 
-// A new surface for the window: the compositor maps it as a window just opened, in front.
-void windowSummonsMapAgain(QWindow &window, const QString &token)
-{
-    LexoLog::debug(LexoLog::app(), u"Window mapped again to come forward · %{public}s", { window.title() });
-    window.hide();
-    window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
-    window.show();
-    WindowSummons::requestActivation(window, token);
-}
-
 // Where the compositor still keeps the window from the focus once `graceMs` passed (its policy
 // against focus stealing), the user is shown where it is (`QWindow::alert`: the desktop's attention
-// request, where Qt's client for it has one); with `mapAgain`, it is first mapped again.
+// request, where Qt's client for it has one); with `mapAgain`, it is first mapped again. A window
+// still being mapped again is looked at once more later.
 void windowSummonsFollowUp(QWindow &window, bool mapAgain)
 {
     QTimer::singleShot(WindowSummons::tokenGraceMs, &window, [target = QPointer<QWindow>(&window), mapAgain] {
+        if (target && WindowMapAgain::isUnderWay(*target)) {
+            windowSummonsFollowUp(*target, mapAgain);
+            return;
+        }
         if (!target || !target->isVisible() || target->isActive())
             return;
         if (mapAgain) {
-            windowSummonsMapAgain(*target, {});
+            WindowMapAgain::start(*target, {});
             windowSummonsFollowUp(*target, false);
             return;
         }
@@ -68,6 +64,11 @@ void WindowSummons::bringForward(QWindow &window, const QString &activation, Des
         window.requestActivate();
         return;
     }
+    // Hidden only until the map-again under way shows it: this summons joins it.
+    if (WindowMapAgain::isUnderWay(window)) {
+        WindowMapAgain::start(window, activation);
+        return;
+    }
     if (!window.isVisible()) {
         window.showNormal();
         requestActivation(window, activation);
@@ -85,7 +86,7 @@ void WindowSummons::bringForward(QWindow &window, const QString &activation, Des
     // minimised, fully covered by an opaque one or in a hidden tab. Without a token the compositor
     // raises none of them.
     if (minimised || activation.isEmpty()) {
-        windowSummonsMapAgain(window, activation);
+        WindowMapAgain::start(window, activation);
         windowSummonsFollowUp(window, false);
         return;
     }

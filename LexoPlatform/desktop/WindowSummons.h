@@ -21,8 +21,9 @@ namespace lexo {
 // (covered, minimised, in a hidden tab: the compositor asks it for no frames) is mapped again where
 // there is no token, or where the compositor did not act on the token within `tokenGraceMs` (one
 // without the activation protocol, a token it cannot use): a newly mapped window comes up in front,
-// with the focus. Where the compositor still keeps it from the focus after that, the window asks
-// for the user's attention (`QWindow::alert`).
+// with the focus (`WindowMapAgain`: shown again once Qt heard it hidden; a summons meanwhile joins
+// it). Where the compositor still keeps it from the focus after that, the window asks for the
+// user's attention (`QWindow::alert`).
 class WindowSummons {
 public:
     static constexpr int tokenGraceMs = 400;

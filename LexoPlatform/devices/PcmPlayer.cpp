@@ -465,8 +465,11 @@ void PcmPlayer::onReadIndex(quint64 play, qint64 readIndex, qint64 heard)
         return;
     if (m_clips.front().end > heard) {
         // PipeWire's server reads whole periods: a last clip that ends inside one is read once
-        // silence fills the period.
-        if (readIndex == m_lastReadIndex) {
+        // silence fills the period. Only behind the last one: a clip queued after it fills the period
+        // itself, so a read index that stood still there was only a server not yet round to read (a
+        // loaded machine), and padding, written ahead at once, put up to two seconds of silence before
+        // the next clip appended.
+        if (readIndex == m_lastReadIndex && m_clips.size() == 1) {
             const PulseConnection::Lock lock(*m_connection);
             if (m_feed.segments.empty())
                 queuePadding();

@@ -31,8 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lexo {
 namespace {
@@ -69,6 +71,27 @@ void summonsAskForFrame(QWindow &window)
 {
     window.requestUpdate();
 }
+
+// Runs a step once, in the turn that delivers the window's next change of state: the compositor's
+// first configure of a newly mapped surface brings one, queued before the exposure it brings.
+class SummonsOnStateChange final : public QObject {
+public:
+    explicit SummonsOnStateChange(QWindow &window) { window.installEventFilter(this); }
+
+    void arm(std::function<void()> step) { m_step = std::move(step); }
+    [[nodiscard]] bool isArmed() const { return bool(m_step); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && m_step)
+            std::exchange(m_step, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
 
 // The pointer's events on one window of ours, as its compositor sends them: where it last was in
 // the window, and how often it came in, went out and pressed.
@@ -197,6 +220,31 @@ TEST_F(DesktopSummonsTest, ThePanelComesBackInFrontFromEveryStateEveryTimeWaylan
             ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
             EXPECT_FALSE(other.isActive());
             EXPECT_NE(panel()->window().visibility(), QWindow::Minimized);
+        }
+    }
+}
+
+// The command given again while the panel is being mapped again: the second lands after the
+// compositor configured the newly mapped surface, before Qt delivered the exposure that configure
+// brings. A frame drawn for that exposure would land on the surface the second command maps, before
+// the compositor configured it, and the compositor would end the application for it.
+TEST_F(DesktopSummonsTest, ThePanelComesBackWhenTheCommandComesAgainWhileItIsMappedAgainWayland)
+{
+    launchWith(HotKeyNames::toggleFloatingTranslator);
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+    controller->pinState().setPinned(true);
+    SummonsPlainWindow other(QStringLiteral("another application"));
+    SummonsOnStateChange mapped(panel()->window());
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &again : { HotKeyNames::toggleFloatingTranslator, HotKeyNames::translateSelection }) {
+            SCOPED_TRACE(testing::Message() << again.toStdString() << " · round " << round);
+            summonsCoverWith(other);
+            ASSERT_TRUE(test::waitFor([&] { return other.isActive() && !panel()->isActive(); }));
+            launchWith(HotKeyNames::toggleFloatingTranslator);
+            mapped.arm([&] { launchWith(again); });
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            EXPECT_FALSE(mapped.isArmed()) << "the second command came";
+            EXPECT_FALSE(other.isActive());
         }
     }
 }

@@ -347,6 +347,11 @@ protected:
         }();
         return { uid, inbox };
     }
+    // The account of signedInWithAnInbox() on another installation, as the phone or the web edition.
+    AnotherInstallation theSameAccountElsewhere()
+    {
+        return AnotherInstallation(server, china(), china() ? journeyPhone : journeyEmail);
+    }
     // Quits the application and starts it again over the same folder and keychain; `whileClosed` runs
     // in between.
     void relaunch(const QString &uid, const std::function<void()> &whileClosed = {})
@@ -768,8 +773,15 @@ TEST_P(JourneyTest, SigningOutFromEachScreenShowsTheNextSessionsStateThere)
         { "chat", "sidebarRow.agent",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(askAboutApple());
-                ASSERT_NO_FATAL_FAILURE(saveTheAnswersCard());
-                ASSERT_EQ(mobileCaptureTargets().constLast(), oldGroup);
+                // The account's library holds the word: its card says so from its opening, in the
+                // account's group, with nothing saved from here.
+                loader.clickText(item(QStringLiteral("answerText_0")), QStringLiteral("apple 是"));
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        return shows(QStringLiteral("savedGroupChip")) && cardChipLabel() == QStringLiteral("常用词");
+                    },
+                    10000));
+                EXPECT_TRUE(mobileCaptureTargets().isEmpty());
             },
             [&] {
                 ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("emptyState")); }, 10000));
@@ -1297,7 +1309,7 @@ TEST_P(JourneyTest, TurnsOfWordsInTheLibrarySayItAfterEachRestartUntilTheWordLea
     ASSERT_TRUE(waitFor([&] { return cachedLibraryTags() == 3; }, 10000)) << cachedLibraryTags();
     quitRoot(window);
     window = nullptr;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.deleteWord(inbox, wordID(uid, inbox, QStringLiteral("cherry"))));
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(waitForTheAccount(uid, 0));
@@ -1324,7 +1336,7 @@ TEST_P(JourneyTest, ATurnStopsSayingItsWordIsInTheLibraryWhenTheWordLeavesItByAn
     const QStringList bananaGone { QStringLiteral("banana·-"), QStringLiteral("cherry·已在词库") };
     ASSERT_EQ(libraryTags(), tagged);
     LibraryViewModel &library = *AppSurface(*root).library();
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto waitForTags = [&](const QStringList &expected) {
         ASSERT_TRUE(waitFor([&] { return libraryTags() == expected; }, 10000))
@@ -1380,7 +1392,7 @@ TEST_P(JourneyTest, ATurnsLibraryTagFollowsItsGroupThroughRenamesInTheLibraryAnd
     };
     EXPECT_EQ(taggedGroup(), QStringLiteral("收集箱"));
     LibraryViewModel &library = *AppSurface(*root).library();
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto waitForTheTagOf = [&](const QString &group) {
         ASSERT_TRUE(waitFor([&] { return taggedGroup() == group; }, 10000)) << taggedGroup().toStdString();
@@ -1458,7 +1470,7 @@ TEST_P(JourneyTest, AChatCardsBookmarkSavesIntoTheInboxOnceTheGroupUsedLastIsDel
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const QString apple = QStringLiteral("apple");
     // The card of apple on the tutor's screen (asked for when no answer shows).
@@ -1556,7 +1568,7 @@ TEST_P(JourneyTest, ATurnSaysItsWordIsInTheLibraryWhicheverGroupItIsSavedIntoAft
     ASSERT_NO_FATAL_FAILURE(translate(QStringLiteral("cherry"), 2));
     const QStringList tagged { QStringLiteral("banana·已在词库"), QStringLiteral("cherry·已在词库") };
     ASSERT_EQ(libraryTags(), tagged);
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     const auto bananaTag = [&] {
         for (const CaptureTimelineItem &turn : AppSurface(*root).capture()->timeline().items()) {
@@ -1616,7 +1628,7 @@ TEST_P(JourneyTest, AChatCardWhoseGroupIsDeletedShowsTheGroupThatStillHoldsItsWo
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     ASSERT_NO_FATAL_FAILURE(openTheAppleCard());
@@ -1826,7 +1838,7 @@ TEST_P(JourneyTest, AChatCardFollowsItsWordThroughTheLibraryAndAnotherDevice)
     ASSERT_FALSE(HasFatalFailure());
     const QString &uid = account.first;
     const QString &inbox = account.second;
-    AnotherInstallation other(server, china(), china() ? journeyPhone : journeyEmail);
+    AnotherInstallation other = theSameAccountElsewhere();
     ASSERT_TRUE(other.isSignedIn());
     defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
     LibraryViewModel &library = *AppSurface(*root).library();
@@ -2444,11 +2456,10 @@ TEST_P(ChinaJourneyTest, ATextWhoseSessionTheServerEndsAfterItsRequestIsTranslat
         std::function<void()> endTheSession;
     } roads[] = {
         { "at the timeline upload", [&] { backend.releaseTranslations(); } },
-        { "while the answer streams",
-            [&] {
-                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.library"), AppSidebar::library));
-                ASSERT_NO_FATAL_FAILURE(goTo(QStringLiteral("sidebarRow.capture"), AppSidebar::capture));
-            } },
+        // Another part asks the server meanwhile: the library reads its groups again. 翻译 stays in
+        // front, so the notice is told there whenever the refusal comes (told on 词库, had the user
+        // gone there to make the library ask).
+        { "while the answer streams", [&] { (void)AppSurface(*root).library()->loadGroups(true); } },
     };
     const auto signInOpen = [&] {
         const QObject *sheet = loader.find(QStringLiteral("cnLoginSheet"));

@@ -5,6 +5,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
+#include "LexoPlatform/desktop/WindowSummons.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -95,6 +96,14 @@ void expectQuitsAsTheLastWindowGoes()
                 scene.closeMain();
                 scene.panel.window().hide();
                 scene.panel.window().show();
+            },
+            0 },
+        { "the panel brought forward by a second launch, the main window closed",
+            [](WindowlessScene &scene) {
+                scene.panel.show();
+                scene.closeMain();
+                // On Wayland it is mapped again, and hidden until Qt has heard the hiding.
+                WindowSummons::bringForward(scene.panel.window(), {}, DesktopCapabilities::current());
             },
             0 },
     };

@@ -79,17 +79,25 @@ public:
         ASSERT_TRUE(waitFor([&] { return m_toasts.active().isEmpty() && notices().isEmpty(); }));
     }
 
-    // The window as drawn once the toasts have risen in, saved as `state`.
+    // The window as drawn once the toasts have risen in, saved as `state`. A toast just told is laid
+    // out, and starts its way in from nothing, only with the next frame: until then it stands at full
+    // opacity and would pass for settled.
     void captureSettled(const QString &state)
     {
+        drawFrame();
         ASSERT_TRUE(waitFor([&] { return toastsSettled(); }));
-        QSignalSpy drawn(m_loader.window(), &QQuickWindow::frameSwapped);
-        m_loader.window()->update();
-        drawn.wait(2000);
+        drawFrame();
         m_loader.capture(state);
     }
 
 private:
+    void drawFrame()
+    {
+        QSignalSpy drawn(m_loader.window(), &QQuickWindow::frameSwapped);
+        m_loader.window()->update();
+        drawn.wait(2000);
+    }
+
     QmlLoader &m_loader;
     AudioPlaybackService &m_playback;
     FeedbackCenter &m_toasts;

@@ -232,6 +232,11 @@ void SoundServer::thaw()
         ::kill(pid_t(m_daemon.processId()), SIGCONT);
 }
 
+bool SoundServer::holdSink(bool held)
+{
+    return runPactl({ QStringLiteral("suspend-sink"), QString::fromLatin1(sinkName), QString::number(int(held)) });
+}
+
 double SoundServer::processorMs() const
 {
     static const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));

@@ -58,6 +58,10 @@ public:
     // Holds the daemon still, and lets it go on: its clients stay connected, but it takes nothing.
     void freeze();
     void thaw();
+    // Holds the sink still, or lets it go on: the daemon answers its clients meanwhile but reads no
+    // stream, as one whose thread a loaded machine does not run. False, with the reason in
+    // errorString(), when the daemon refused.
+    bool holdSink(bool held);
     [[nodiscard]] QString address() const;
     [[nodiscard]] QString errorString() const { return m_error; }
     // The processor time the server's running processes have used since they started, in

@@ -233,12 +233,19 @@ TEST_F(CnSessionCaptureTest, ATimelineRestoredWithoutASessionSaysSoAndIsRestored
 // request's refresh) while "hello" is asked for with the session's last token. The request's refusal
 // (401, whose forced refresh brings the next anonymous session at once) and the translate screen's
 // sign-out clean-up come in either order; in each the text is neither lost nor translated twice: it is
-// translated once under the next session, and the field is empty.
-class CnSessionEndCaptureTest : public CnSessionCaptureTest, public ::testing::WithParamInterface<bool> { };
+// translated once under the next session. The field is empty then, or still holds what the user typed
+// into it while "hello" was out, which is not sent.
+struct SessionEndOrder {
+    bool refusalFirst;
+    bool typedSince;
+};
+
+class CnSessionEndCaptureTest : public CnSessionCaptureTest, public ::testing::WithParamInterface<SessionEndOrder> { };
 
 TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslatedOnceUnderTheNextSession)
 {
-    const bool refusalFirst = GetParam();
+    const auto [refusalFirst, typedSince] = GetParam();
+    const QString typed = typedSince ? QStringLiteral("world") : QString();
     refuseAnonymous = false;
     test::await(account.bootstrap());
     ASSERT_TRUE(test::waitFor([&] { return account.isAnonymous(); }));
@@ -250,6 +257,7 @@ TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslated
     model.setInputText(QStringLiteral("hello"));
     model.queue().submit(CaptureEntryPoint::main);
     ASSERT_TRUE(test::waitFor([&] { return server.heldAnswerCount() == 1; }));
+    model.setInputText(typed);
     // Another request's refresh is refused: the account is signed out, its clean-up held.
     QCoro::Task<std::optional<QString>> refreshing = auth.validAccessToken(true);
     EXPECT_EQ(test::await(std::move(refreshing)), std::nullopt);
@@ -278,7 +286,7 @@ TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslated
     EXPECT_EQ(model.state().queryText(), QStringLiteral("hello"));
     EXPECT_TRUE(account.isAnonymous());
     EXPECT_EQ(log.count(QStringLiteral("CN anonymous session issued")), sessionsIssued);
-    EXPECT_EQ(model.inputText(), QString());
+    EXPECT_EQ(model.inputText(), typed);
     EXPECT_FALSE(model.isAwaitingSession());
     QList<QByteArray> bearers;
     for (const LoopbackServer::Request &request : server.requests()) {
@@ -290,9 +298,12 @@ TEST_P(CnSessionEndCaptureTest, ATextWhoseRequestMeetsTheSessionsEndIsTranslated
     EXPECT_EQ(bearers, (QList<QByteArray> { "Bearer " + smsAccess.toUtf8(), "Bearer " + anonymousAccess.toUtf8() }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, CnSessionEndCaptureTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
-        return std::string(info.param ? "theRefusalBeforeTheCleanUp" : "theCleanUpBeforeTheRefusal");
+INSTANTIATE_TEST_SUITE_P(Orders, CnSessionEndCaptureTest,
+    ::testing::Values(SessionEndOrder { true, false }, SessionEndOrder { false, false }, SessionEndOrder { true, true },
+        SessionEndOrder { false, true }),
+    [](const ::testing::TestParamInfo<SessionEndOrder> &info) {
+        return std::string(info.param.refusalFirst ? "theRefusalBeforeTheCleanUp" : "theCleanUpBeforeTheRefusal")
+            + (info.param.typedSince ? "_anotherTextTypedMeanwhile" : "");
     });
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "LexoFeatures/Capture/CaptureFakes.h"
 #include "LexoFeatures/Capture/CaptureSaveFakes.h"
 #include "LexoFeatures/Chat/ChatFakes.h"
+#include "LexoFeatures/Library/LibraryViewModel.h"
+#include "LexoFeatures/Library/LoopbackLibraryBackend.h"
 
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/ApiClientFixture.h"
+#include "LexoServices/cache/LibraryCacheStore.h"
 #include "LexoServices/capture/MobileCaptureService.h"
 #include "LexoServices/capture/TranslationStreamService.h"
 #include "LexoServices/library/LibraryApiClient.h"
@@ -21,7 +24,10 @@
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
+#include "support/fakes/FakeIdentitySession.h"
+#include "support/fakes/FakeSyncEngine.h"
 #include "support/fakes/IdentityFakes.h"
+#include "support/fakes/LibFakeApi.h"
 
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "domain/errors/NetworkError.h"
@@ -740,6 +746,148 @@ TEST_F(ChatWordCardServerLayerTest, TheFirstSaveOffersTheGroupsWithoutAFailure)
         h.defaults.removeValue(LexoSettingsKeys::captureLastUsedGroupID);
         drawn();
     }
+}
+
+// The chat's cards over the library model as the application builds it: its client and the lookups
+// against a loopback server that holds the account's library, its cache in a SQLite file, its live
+// sync on a fake event stream; the library's groups are loaded, as the launch does.
+struct LibraryStripHarness {
+    using Response = test::LoopbackServer::Response;
+
+    test::LoopbackServer server;
+    test::LoopbackLibraryBackend backend;
+    test::FakeHeaderInjector injector;
+    test::FakeCrashReporter reporter;
+    ApiClient client { server.baseUrl(), injector, ApiClient::makeShortSession() };
+    TranslationStreamService lookup { client, reporter };
+    MobileCaptureService saving { client };
+    LibraryApiClient api { client };
+    test::TempFolder folder;
+    std::unique_ptr<LibraryCacheStore> cache = LibraryCacheStore::makeIfAvailable({ folder.path(), std::nullopt });
+    test::TempSettings settings;
+    SettingsUserDefaults defaults { settings.settings() };
+    test::FakeSyncEngine sync;
+    test::FakeIdentitySession identity;
+    test::ManualClock clock;
+    LibraryViewModel library { api, saving, sync, identity, nullptr, nullptr, cache.get(), defaults, clock };
+    test::FakeChatStream chat;
+    test::LogCapture log;
+    test::FakeSessionGate session { true };
+    ChatViewModel model { chat, session, &lookup, &library, &api, nullptr, nullptr, defaults, reporter, clock };
+    ChatWordCards &cards = *model.wordCards();
+    test::ChatCardPlayback playback { defaults };
+
+    LibraryStripHarness()
+    {
+        server.setHandler([this](const test::LoopbackServer::Request &request) {
+            if (request.path != "/api/vocabulary/quick-translate/stream")
+                return backend.answer(request);
+            const QString word = request.queryValue(QStringLiteral("q"));
+            const QJsonObject result { { u"content"_s, word }, { u"word"_s, word }, { u"translation"_s, u"港口"_s },
+                { u"partOfSpeech"_s, u"n."_s }, { u"pronunciation"_s, u"ˈhɑːbər"_s }, { u"source"_s, u"ai"_s } };
+            return Response::stream({ QJsonDocument(QJsonObject { { u"type"_s, u"done"_s }, { u"result"_s, result } })
+                                          .toJson(QJsonDocument::Compact)
+                + '\n' });
+        });
+        identity.setState(LexoAuthState::anonymous(QStringLiteral("user-a")));
+        test::settle();
+        library.startLiveSync();
+    }
+};
+
+class ChatWordCardLibraryLayerTest : public LibraryStripHarness, public test::DesignSystemQmlTest {
+protected:
+    LibraryStripHarness &h = *this;
+
+    void drawn()
+    {
+        test::settle();
+        QQuickTest::qWaitForPolish(loader.window(), 2000);
+        test::settle();
+    }
+    [[nodiscard]] QQuickItem *inCard(const QString &name) const
+    {
+        QQuickItem *card = loader.find<QQuickItem>(QStringLiteral("wordCard_%1").arg(h.cards.wordIndexValue()));
+        return card ? test::itemNamed(card, name) : nullptr;
+    }
+};
+
+// A card says from its opening whether the library holds its word, and in which group, however the
+// word got there (the translate screen, the library screen, another device), and follows it as it
+// changes on another device afterwards; the bookmark and the group chip say the same.
+TEST_F(ChatWordCardLibraryLayerTest, ACardShowsWhereTheLibraryHoldsItsWordFromItsOpeningAndFollowsIt)
+{
+    const LibraryGroupResponse inbox = test::libGroup(u"g1"_s, u"收集箱"_s, true);
+    const LibraryGroupResponse work = test::libGroup(u"g2"_s, u"工作"_s);
+    ASSERT_TRUE(h.cache);
+    h.backend.setGroups({ inbox, work });
+    h.backend.setWords(inbox.id, { test::libWord(u"u1"_s, u"harbor"_s) });
+    h.backend.setWords(work.id, { test::libWord(u"u2"_s, u"anchor"_s) });
+    test::await(h.library.loadGroups(true));
+    QQuickItem *screen = loader.loadItem(QUrl(QStringLiteral("qrc:/Lexo/Features/Chat/AgentRootView.qml")),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&h.model) } }, 900, 640);
+    ASSERT_TRUE(screen);
+    drawn();
+
+    const QString unsavedText = LexoTexts::string(QStringLiteral("common.saveToLibrary"));
+    const QString savedText = LexoTexts::string(QStringLiteral("common.savedTapToUnsave"));
+    const struct {
+        const char *name;
+        QString word;
+        // Where the library holds the word once the card shows: none, or group and unit.
+        std::optional<std::pair<LibraryGroupResponse, QString>> held;
+    } cases[] = {
+        { "already saved in the inbox", u"harbor"_s, std::pair { inbox, u"u1"_s } },
+        { "already saved in another group", u"anchor"_s, std::pair { work, u"u2"_s } },
+        { "not saved", u"voyage"_s, std::nullopt },
+    };
+    const auto shows = [&](const QString &word, const std::optional<std::pair<LibraryGroupResponse, QString>> &held) {
+        SCOPED_TRACE(word.toStdString());
+        h.cards.openWord(word);
+        const ChatCardSaveState expected = held
+            ? ChatCardSaveState::saved(held->first.name, held->first.id, held->second)
+            : ChatCardSaveState::idle();
+        ASSERT_TRUE(test::waitFor([&] {
+            return h.cards.currentCard() && h.cards.currentCard()->state.kind() == OpenWordCard::State::Kind::loaded
+                && h.cards.currentCard()->saveState == expected;
+        })) << "the card never showed where the library holds its word";
+        drawn();
+        QQuickItem *toggle = inCard(QStringLiteral("saveToggle"));
+        QQuickItem *chip = inCard(QStringLiteral("savedGroupChip"));
+        ASSERT_TRUE(toggle && chip);
+        EXPECT_EQ(toggle->property("tooltip").toString(), held ? savedText : unsavedText);
+        EXPECT_EQ(chip->isVisible(), held.has_value());
+        if (held) {
+            EXPECT_EQ(test::chipLabel(chip), held->first.name);
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shows(c.word, c.held);
+        capture(QStringLiteral("card_%1").arg(c.word));
+    }
+
+    // Saved on another device after its card showed: the live event brings it to the card.
+    SCOPED_TRACE("saved on another device after the card showed");
+    const QString tide = u"tide"_s;
+    shows(tide, std::nullopt);
+    h.backend.setWords(work.id, { test::libWord(u"u3"_s, tide), test::libWord(u"u2"_s, u"anchor"_s) });
+    VocabularyEvent event;
+    event.type = VocabularyEvent::EventType::wordCreated;
+    event.userId = u"user-a"_s;
+    event.libraryId = work.id;
+    h.sync.deliver(event);
+    ASSERT_TRUE(test::waitFor([&] {
+        return h.cards.currentCard()->saveState == ChatCardSaveState::saved(work.name, work.id, u"u3"_s);
+    })) << "the card never showed the word saved on another device";
+    drawn();
+    EXPECT_EQ(inCard(QStringLiteral("saveToggle"))->property("tooltip").toString(), savedText);
+    EXPECT_EQ(test::chipLabel(inCard(QStringLiteral("savedGroupChip"))), work.name);
+    capture(QStringLiteral("card_savedElsewhere"));
+    // The cards opened before still say what they said.
+    EXPECT_EQ(
+        test::openedCard(h.cards, u"harbor"_s).saveState, ChatCardSaveState::saved(inbox.name, inbox.id, u"u1"_s));
+    EXPECT_EQ(test::openedCard(h.cards, u"voyage"_s).saveState, ChatCardSaveState::idle());
 }
 
 } // namespace

@@ -35,6 +35,15 @@ using SaveKind = ChatCardSaveState::Kind;
 
 using test::chatCardResult;
 
+// The library holding `word` in `group` as the unit `id`.
+LibraryGroupsProviding::Holding chatHolding(const LibraryGroupResponse &group, const char *id, const QString &word)
+{
+    LibraryWordResponse saved;
+    saved.id = QString::fromLatin1(id);
+    saved.content = word;
+    return LibraryGroupsProviding::Holding { group, saved };
+}
+
 class ScriptedLookup final : public TranslationStreaming {
 public:
     QList<QuickTranslateStreamEvent> events;
@@ -465,12 +474,6 @@ TEST_F(ChatWordCardsTest, ASavedCardFollowsTheLibrarysWords)
     const LibraryGroupResponse inbox = test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱"), true);
     const LibraryGroupResponse work = test::libraryGroup(QStringLiteral("g2"), QStringLiteral("工作"));
     libraryModel.setHeld({ inbox, work });
-    const auto held = [](const LibraryGroupResponse &group, const char *id, const QString &word) {
-        LibraryWordResponse saved;
-        saved.id = QString::fromLatin1(id);
-        saved.content = word;
-        return LibraryGroupsProviding::Holding { group, saved };
-    };
     const QString run = QStringLiteral("run");
     const QString walk = QStringLiteral("walk");
     const QString swim = QStringLiteral("swim");
@@ -482,9 +485,9 @@ TEST_F(ChatWordCardsTest, ASavedCardFollowsTheLibrarysWords)
         = { { QStringLiteral("c"), QStringLiteral("u2"), QStringLiteral("CASE_1_DUPLICATE"), {} } };
     test::await(model.runSaveCard(inbox.id));
     openLoaded(swim);
-    libraryModel.holdings.insert(run, held(work, "u1", run));
-    libraryModel.holdings.insert(walk, held(inbox, "u2", walk));
-    libraryModel.holdings.insert(swim, held(inbox, "u3", swim));
+    libraryModel.holdings.insert(run, chatHolding(work, "u1", run));
+    libraryModel.holdings.insert(walk, chatHolding(inbox, "u2", walk));
+    libraryModel.holdings.insert(swim, chatHolding(inbox, "u3", swim));
 
     struct Step {
         const char *name;
@@ -495,14 +498,15 @@ TEST_F(ChatWordCardsTest, ASavedCardFollowsTheLibrarysWords)
     const ChatCardSaveState runInWork = ChatCardSaveState::saved(work.name, work.id, QStringLiteral("u1"));
     const QList<Step> steps {
         { "nothing changed", {}, runInWork, ChatCardSaveState::alreadyIn(inbox.name, inbox.id) },
-        { "moved into another group", { { walk, held(work, "u5", walk) } }, runInWork,
+        { "moved into another group", { { walk, chatHolding(work, "u5", walk) } }, runInWork,
             ChatCardSaveState::alreadyIn(work.name, work.id) },
         { "taken out of its group", { { run, std::nullopt }, { walk, std::nullopt } }, ChatCardSaveState::idle(),
             ChatCardSaveState::idle() },
-        { "saved into another group", { { run, held(inbox, "u4", run) }, { walk, held(inbox, "u6", walk) } },
+        { "saved into another group",
+            { { run, chatHolding(inbox, "u4", run) }, { walk, chatHolding(inbox, "u6", walk) } },
             ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u4")),
             ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u6")) },
-        { "back in its group", { { run, held(work, "u1", run) } }, runInWork,
+        { "back in its group", { { run, chatHolding(work, "u1", run) } }, runInWork,
             ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u6")) },
     };
     for (const Step &step : steps) {
@@ -517,7 +521,8 @@ TEST_F(ChatWordCardsTest, ASavedCardFollowsTheLibrarysWords)
         test::settle();
         EXPECT_EQ(card(run).saveState, step.run);
         EXPECT_EQ(card(walk).saveState, step.walk);
-        EXPECT_EQ(card(swim).saveState, ChatCardSaveState::idle());
+        // Never saved from its card, it follows the library all the same.
+        EXPECT_EQ(card(swim).saveState, ChatCardSaveState::saved(inbox.name, inbox.id, QStringLiteral("u3")));
     }
 
     test::await(model.runUnsaveCard());
@@ -566,6 +571,55 @@ TEST_F(ChatWordCardsTest, AnotherUserFindsNoCardSavedAndItsOwnGroupsInThePicker)
     test::settle();
     EXPECT_EQ(card(QStringLiteral("walk")).saveState, ChatCardSaveState::idle());
     EXPECT_FALSE(defaults.contains(LexoSettingsKeys::captureLastUsedGroupID));
+}
+
+// A card that opened while the library held no groups (not loaded yet, or emptied for another
+// user) looks at the library again once its groups come: it shows where the library holds the word
+// then, saved from here or not.
+TEST_F(ChatWordCardsTest, ACardOpenedWhileTheLibraryHeldNoGroupsShowsWhereItHoldsTheWordOnceTheyCome)
+{
+    const LibraryGroupResponse inbox = test::libraryGroup(QStringLiteral("g1"), QStringLiteral("收集箱"), true);
+    const LibraryGroupResponse work = test::libraryGroup(QStringLiteral("g2"), QStringLiteral("工作"));
+    const QString run = QStringLiteral("run");
+    const QString walk = QStringLiteral("walk");
+    const struct {
+        const char *name;
+        bool anotherUser;
+    } cases[] = { { "before the library loaded", false }, { "another user came", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempSettings caseSettings;
+        SettingsUserDefaults caseDefaults { caseSettings.settings() };
+        test::FakeLibraryGroups library { capture, &this->library };
+        ChatWordCards cards { &translation, &library, &this->library, caseDefaults, reporter, clock };
+        const auto opened = [&](const QString &word) {
+            cards.openWord(word);
+            translation.streams.last().push(QuickTranslateStreamEvent::done(chatCardResult(word)));
+            test::settle();
+        };
+        if (c.anotherUser) {
+            library.setHeld({ inbox, work });
+            opened(run);
+            test::await(cards.runSaveCard(inbox.id));
+            opened(walk);
+            ASSERT_EQ(test::openedCard(cards, run).saveState.kind(), SaveKind::saved);
+            cards.followNewUser();
+            library.setHeld({});
+        } else {
+            opened(run);
+            opened(walk);
+        }
+        test::settle();
+        EXPECT_EQ(test::openedCard(cards, run).saveState, ChatCardSaveState::idle());
+        EXPECT_EQ(test::openedCard(cards, walk).saveState, ChatCardSaveState::idle());
+
+        library.holdings.insert(walk, chatHolding(work, "u9", walk));
+        library.setHeld({ inbox, work });
+        test::settle();
+        EXPECT_EQ(test::openedCard(cards, run).saveState, ChatCardSaveState::idle());
+        EXPECT_EQ(test::openedCard(cards, walk).saveState,
+            ChatCardSaveState::saved(work.name, work.id, QStringLiteral("u9")));
+    }
 }
 
 TEST_F(ChatWordCardsTest, GroupsLoadOnceAndAFailureTriesAgainLater)

@@ -128,6 +128,47 @@ TEST(PracticeQueueOnSoundServer, PlaysEachClipThePlansPauseAfterTheOneBeforeAndW
     }
 }
 
+// Three words played continuously, and the server reads nothing for a while during the first (its sink
+// held still, as a loaded machine holds the server's thread up) while the player goes on asking how far
+// it has read: the last two still follow each other without a break and whole. A read index that stood
+// still between two of those questions was once taken for the end of a round, and silence padded
+// behind the second word put the third about a second late.
+TEST(PracticeQueueOnSoundServer, PlaysOnWithoutABreakAfterTheServerStoodStillMidRound)
+{
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
+    test::SampleExactSound sound(24000);
+    ASSERT_TRUE(sound.start()) << sound.error.toStdString();
+    SoundServerQueueRig rig(QStringLiteral("hello.mp3"), 3);
+    rig.config.queueLoop = QueueLoopMode::off;
+    const PcmBuffer clip = Mp3Decoder::decodeFile(rig.file.toLocalFile());
+
+    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+    // Held a quarter of a second into the first word (the second is joined within milliseconds of its
+    // start), through the first word's end, where the player asks twice or more.
+    ASSERT_TRUE(test::waitFor([&] { return rig.outputStarts == 1; }));
+    test::waitFor([] { return false; }, 250);
+    ASSERT_TRUE(sound.server.holdSink(true)) << sound.server.errorString().toStdString();
+    test::waitFor([] { return false; }, 1500);
+    ASSERT_TRUE(sound.server.holdSink(false)) << sound.server.errorString().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000));
+    EXPECT_EQ(rig.ended.size(), 3);
+    EXPECT_EQ(rig.notices, 0);
+
+    // The last two places of the word in the recording (the first was split by the hold).
+    const QList<float> heard = sound.monitor.samplesUntilNow();
+    QList<test::MonitorRecording::Placement> places;
+    for (auto placed = test::MonitorRecording::locate(heard, clip.samples); placed.found;
+         placed = test::MonitorRecording::locate(heard, clip.samples, placed.start + 1))
+        places.append(placed);
+    ASSERT_GE(places.size(), 2);
+    const auto &second = places[places.size() - 2];
+    const auto &third = places.back();
+    EXPECT_EQ(third.start - second.start, clip.frameCount());
+    EXPECT_EQ(second.lostAtEnd, 0);
+    EXPECT_EQ(third.lostAtStart, 0);
+    EXPECT_EQ(third.lostAtEnd, 0);
+}
+
 // The sound server goes away mid-track: within seconds the queue stops showing "playing" and tells
 // that nothing can be heard, evicting nothing. Once a server answers, play sounds again. Qt's
 // PulseAudio engine reconnects once, 3 s after it lost its server (qt-pitfalls.md): a second daemon

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Practice/PracticeSoundNotice.h"
 #include "LexoFeatures/Practice/SpellingFakes.h"
 #include "LexoFeatures/Shell/AppRouter.h"
+#include "LexoFeatures/Shell/SoundNoticeRig.h"
 #include "LexoServices/audio/AudioPlaybackService.h"
 #include "LexoServices/audio/PronunciationOnSoundServer.h"
 
@@ -135,18 +136,11 @@ TEST_F(SpellingSoundTest, AWordThatCannotSoundIsToldOnTheDrillAndHeardOnceTheSer
 // standing per drill while it shows.
 TEST(PracticeSoundNotice, TellsTheDrillShownEveryTimeOneNoticeStanding)
 {
-    TempSettings settings;
-    SettingsUserDefaults defaults { settings.settings() };
-    ManualClock clock;
-    FakeSpeechSynthesizer engine;
-    TTSService system { engine };
-    AudioPlaybackService playback { defaults, system, nullptr,
-        [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; } };
-    AppRouter router { defaults };
-    FeedbackCenter typing { clock };
-    FeedbackCenter spelling { clock };
-    FeedbackCenter listening { clock };
-    const PracticeSoundNotice notice { playback, router, { typing, spelling, listening } };
+    SoundNoticeRig rig;
+    FeedbackCenter typing { rig.clock };
+    FeedbackCenter spelling { rig.clock };
+    FeedbackCenter listening { rig.clock };
+    const PracticeSoundNotice notice { rig.playback, rig.router, { typing, spelling, listening } };
     const struct {
         AppSidebar screen;
         AppRouter::Drill drill;
@@ -165,12 +159,11 @@ TEST(PracticeSoundNotice, TellsTheDrillShownEveryTimeOneNoticeStanding)
     };
     for (const auto &step : steps) {
         if (step.noticesLeaveFirst) {
-            clock.advance(std::chrono::seconds(3));
-            ASSERT_TRUE(waitFor([&] { return typing.count() + spelling.count() + listening.count() == 0; }));
+            ASSERT_NO_FATAL_FAILURE(rig.letTheNoticesLeave({ &typing, &spelling, &listening }));
         }
-        router.setSelectedSidebar(step.screen);
-        router.setPracticeDrill(step.drill);
-        Q_EMIT playback.outputFailed(step.reason);
+        rig.router.setSelectedSidebar(step.screen);
+        rig.router.setPracticeDrill(step.drill);
+        Q_EMIT rig.playback.outputFailed(step.reason);
         EXPECT_EQ(typing.active().size(), step.typing);
         EXPECT_EQ(spelling.active().size(), step.spelling);
         EXPECT_EQ(listening.active().size(), step.listening);
