@@ -152,8 +152,12 @@ std::optional<QString> PcmPlayer::openStream(pa_context *context)
     const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(m_bufferLength.count()) * 1000, &m_spec));
     const auto startBytes = quint32(pa_usec_to_bytes(pa_usec_t(bufferDuration.count()) * 1000, &m_spec));
     const pa_buffer_attr buffer { quint32(-1), bufferBytes, startBytes, quint32(-1), quint32(-1) };
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
-        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
+    // libpulse's own timing questions start again after every write, seven in its first tenth of a
+    // second: a round's stream, written once per clip, asks at its clips' ends (askReadIndex) and once
+    // a second (refreshTiming), and its clock is interpolated from those answers in between.
+    const auto timingUpdates = m_feed.endsWhenHeard ? 0 : PA_STREAM_AUTO_TIMING_UPDATE;
+    const auto flags = pa_stream_flags_t(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | timingUpdates | PA_STREAM_NOT_MONOTONIC);
     if (pa_stream_connect_playback(stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
         const QString reason = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
         closeStream();
@@ -188,6 +192,10 @@ void PcmPlayer::onStreamReady(quint64 play)
     m_stallWatch.emplace(clipLength, elapsed());
     m_progressTimer.start();
     scheduleEndCheck(m_clips.empty() ? 0 : m_clips.front().start);
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        refreshTiming();
+    }
     Q_EMIT started();
 }
 
@@ -411,6 +419,16 @@ void PcmPlayer::askReadIndex()
         m_endCheck.start(endCheckRetry); // too many questions out: asked again a little later
 }
 
+void PcmPlayer::refreshTiming()
+{
+    if (!m_stream || !m_feed.endsWhenHeard)
+        return;
+    m_timingRefreshedAt = elapsed();
+    // No callback: the answer only updates what pa_stream_get_time and feed() read.
+    if (pa_operation *question = pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+        pa_operation_unref(question);
+}
+
 void PcmPlayer::onTiming(pa_stream *stream, int success, void *player)
 {
     auto *self = static_cast<PcmPlayer *>(player);
@@ -479,6 +497,8 @@ void PcmPlayer::readProgress()
     {
         const PulseConnection::Lock lock(*m_connection);
         taken = m_feed.writtenBytes;
+        if (elapsed() - m_timingRefreshedAt >= timingRefreshInterval)
+            refreshTiming();
     }
     if (m_stallWatch->stalled(taken, elapsed()))
         failClip(m_play, AudioError::Kind::outputUnavailable, QStringLiteral("the sound server took nothing more"));

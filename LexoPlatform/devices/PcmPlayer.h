@@ -36,7 +36,9 @@ class PulseSample;
 // all been taken stays open for a while (`lingering`), so that what the sink still holds of its last
 // clip is heard whole rather than cut by the stream's removal; each play starts a stream of its own. A voice asked for
 // a longer buffer (a listening round) lets the server wake less often; the sink then mixes further ahead, so its clips
-// end once the sink has played them, not once the server has read them.
+// end once the sink has played them, not once the server has read them. Such a stream asks the server for its timing
+// at its clips' ends and once a second, not whenever libpulse would (after every write): each question wakes the
+// server.
 class PcmPlayer final : public PcmPlaying {
     Q_OBJECT
 public:
@@ -65,6 +67,9 @@ public:
     static constexpr std::chrono::milliseconds endCheckRetry { 10 };
     // How often a playing clip's progress is read.
     static constexpr std::chrono::milliseconds progressInterval { 250 };
+    // How often a stream that asks for its timing only at its clips' ends (a longer buffer) has it
+    // brought up to date besides, so that its clock holds in the middle of a long clip.
+    static constexpr std::chrono::milliseconds timingRefreshInterval { 1000 };
     // What the server is asked to hold ahead of what it plays, unless setBufferLength asked for more:
     // less let a loaded machine starve the stream midway through a clip. A stream starts once it holds
     // this much (or all of its clip), whatever its buffer.
@@ -111,6 +116,9 @@ private:
     void readProgress();
     // Asks the server how far it has read the stream.
     void askReadIndex();
+    // Has libpulse bring the stream's timing (its clock) up to date, for a stream without its
+    // automatic updates; under the connection's lock.
+    void refreshTiming();
     // `heard` is `readIndex`, less the sink's latency where the stream ends its clips when heard.
     void onReadIndex(quint64 play, qint64 readIndex, qint64 heard);
     void scheduleEndCheck(qint64 readIndex);
@@ -160,6 +168,7 @@ private:
     QTimer m_lingerTimer; // closes a stream left idle
     QTimer m_startDeadline; // fails a play whose stream the server did not make ready in time
     QElapsedTimer m_clock;
+    std::chrono::milliseconds m_timingRefreshedAt { 0 };
     std::optional<PlaybackStallWatch> m_stallWatch;
     bool m_active = false; // a play is running whose end or failure has not been reported
     bool m_started = false; // its stream is ready (started reported)

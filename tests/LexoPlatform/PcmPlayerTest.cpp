@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,49 @@ TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
     EXPECT_GE(held.elapsed(), PlaybackStallWatch::margin.count());
     EXPECT_EQ(rig.ends, 0);
     server.thaw();
+}
+
+// A listening round's stream holds two seconds and more ahead of what is heard and asks the server
+// for its timing seldom (at its clips' ends and once a second): in the middle of a long clip it still tells how far it
+// has been heard (what a pause or a new speed resumes from), and a stop silences it at once rather than letting what
+// the server holds play out. Measured at the monitor: what was heard when the position was read, and how much more was
+// heard after the stop.
+TEST(PcmPlayerOnSoundServer, ARoundsStreamTellsItsPlaceMidClipAndStopsAtOnce)
+{
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
+    constexpr int rate = 24000;
+    test::SampleExactSound sound(rate);
+    ASSERT_TRUE(sound.start()) << sound.error.toStdString();
+    PcmBuffer tone { rate, 1, {} };
+    for (int frame = 0; frame < 6 * rate; ++frame)
+        tone.samples.append(0.3f * float(std::sin(2.0 * M_PI * 440.0 * frame / rate)));
+    PcmPlayer player;
+    player.setBufferLength(PcmPlaying::listeningBufferLength);
+    player.load(tone);
+    player.playFromStart();
+    // The stream starts through the event loop, which runs while the monitor is read.
+    qint64 start = -1;
+    ASSERT_TRUE(test::waitFor([&] {
+        return (start = sound.monitor.waitForSound(0, std::chrono::milliseconds(1))) >= 0;
+    })) << "the tone was not heard";
+    qint64 heardBefore = 0;
+    ASSERT_TRUE(test::waitFor([&] {
+        heardBefore = sound.monitor.samplesUntilNow(std::chrono::milliseconds(0)).size() - start;
+        return heardBefore >= 3 * rate / 2;
+    }));
+    const double told = player.playedSeconds();
+    player.stop();
+    // Long enough for what the server held to be heard, had the stop left it there.
+    const QList<float> heard = sound.monitor.samplesUntilNow(std::chrono::milliseconds(2500));
+    qint64 end = start;
+    for (qint64 at = start; at < heard.size(); ++at) {
+        if (std::abs(heard[at]) > 0.01f)
+            end = at + 1;
+    }
+    const double heardSeconds = double(end - start) / rate;
+    EXPECT_GE(told, double(heardBefore) / rate - 0.1) << "heard " << double(heardBefore) / rate << " s";
+    EXPECT_LE(told, heardSeconds + 0.1);
+    EXPECT_LT(heardSeconds, told + 1.0) << "the stream held two seconds ahead";
 }
 
 } // namespace

@@ -244,6 +244,23 @@ double SoundServer::processorMs() const
     for (const QProcess *process : { &m_daemon, &m_pipeWire, &m_sessionManager }) {
         if (process->state() == QProcess::NotRunning)
             continue;
+        // Each thread's time on the processor in nanoseconds, where the kernel keeps it.
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(process->processId());
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        double threadsMs = 0.0;
+        bool counted = !threads.isEmpty();
+        for (const QString &thread : threads) {
+            QFile schedstat(tasks + u'/' + thread + QStringLiteral("/schedstat"));
+            if (!schedstat.open(QIODevice::ReadOnly)) {
+                counted = false;
+                break;
+            }
+            threadsMs += double(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e6;
+        }
+        if (counted) {
+            ms += threadsMs;
+            continue;
+        }
         QFile stat(QStringLiteral("/proc/%1/stat").arg(process->processId()));
         if (!stat.open(QIODevice::ReadOnly))
             continue;

@@ -65,8 +65,9 @@ public:
     [[nodiscard]] QString address() const;
     [[nodiscard]] QString errorString() const { return m_error; }
     // The processor time the server's running processes have used since they started, in
-    // milliseconds (the kernel counts it in clock ticks, 10 ms here): PulseAudio's daemon, or
-    // PipeWire's daemon, its PulseAudio server and its session manager.
+    // milliseconds: PulseAudio's daemon, or PipeWire's daemon, its PulseAudio server and its session
+    // manager. Read from each thread's schedstat (nanoseconds), or where the kernel keeps none, in
+    // the clock ticks of the process's stat (10 ms here).
     [[nodiscard]] double processorMs() const;
 
     // Points this process's sound at the servers, the first that answers taken (also when Qt
