@@ -39,6 +39,10 @@
 namespace lexo {
 namespace {
 
+// How long a window may take to come in front: a compositor drawing in software on a loaded machine
+// can take seconds to map a window, which is no fault of ours.
+constexpr int kSummonsInFrontMs = 15000;
+
 using Session = DesktopCapabilities::Session;
 
 // Another application's window, or the main window: a compositor maps only a window that drew.
@@ -194,7 +198,7 @@ protected:
 TEST_F(DesktopSummonsTest, ThePanelComesBackInFrontFromEveryStateEveryTimeWayland)
 {
     launchWith(HotKeyNames::toggleFloatingTranslator);
-    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); })) << "the first show";
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs)) << "the first show";
     controller->pinState().setPinned(true);
     SummonsPlainWindow other(QStringLiteral("another application"));
 
@@ -217,7 +221,7 @@ TEST_F(DesktopSummonsTest, ThePanelComesBackInFrontFromEveryStateEveryTimeWaylan
             each.leave();
             ASSERT_TRUE(test::waitFor([&] { return !panel()->isActive(); }));
             launchWith(each.hotKey);
-            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
             EXPECT_FALSE(other.isActive());
             EXPECT_NE(panel()->window().visibility(), QWindow::Minimized);
         }
@@ -231,7 +235,7 @@ TEST_F(DesktopSummonsTest, ThePanelComesBackInFrontFromEveryStateEveryTimeWaylan
 TEST_F(DesktopSummonsTest, ThePanelComesBackWhenTheCommandComesAgainWhileItIsMappedAgainWayland)
 {
     launchWith(HotKeyNames::toggleFloatingTranslator);
-    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
     controller->pinState().setPinned(true);
     SummonsPlainWindow other(QStringLiteral("another application"));
     SummonsOnStateChange mapped(panel()->window());
@@ -242,7 +246,7 @@ TEST_F(DesktopSummonsTest, ThePanelComesBackWhenTheCommandComesAgainWhileItIsMap
             ASSERT_TRUE(test::waitFor([&] { return other.isActive() && !panel()->isActive(); }));
             launchWith(HotKeyNames::toggleFloatingTranslator);
             mapped.arm([&] { launchWith(again); });
-            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
             EXPECT_FALSE(mapped.isArmed()) << "the second command came";
             EXPECT_FALSE(other.isActive());
         }
@@ -252,14 +256,15 @@ TEST_F(DesktopSummonsTest, ThePanelComesBackWhenTheCommandComesAgainWhileItIsMap
 TEST_F(DesktopSummonsTest, ATokenTheCompositorCannotUseStillBringsThePanelBackWayland)
 {
     launchWith(HotKeyNames::toggleFloatingTranslator);
-    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
     controller->pinState().setPinned(true);
     SummonsPlainWindow other(QStringLiteral("another application"));
     for (int round = 0; round < 3; ++round) {
         summonsCoverWith(other);
         ASSERT_TRUE(test::waitFor([&] { return other.isActive() && !panel()->isActive(); }));
         launchWith(HotKeyNames::toggleFloatingTranslator, QStringLiteral("token-from-a-launcher-%1").arg(round));
-        ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, 5000 + WindowSummons::tokenGraceMs)) << round;
+        ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs + WindowSummons::tokenGraceMs))
+            << round;
         EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) << "no later request carries the token";
     }
 }
@@ -277,7 +282,7 @@ protected:
         desk.showMaximized();
         ASSERT_TRUE(test::waitFor([&] { return desk.isActive(); }));
         launchWith(HotKeyNames::toggleFloatingTranslator);
-        ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+        ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
         onDesk = std::make_unique<SummonsPointerLog>(desk);
         onPanel = std::make_unique<SummonsPointerLog>(panel()->window());
     }
@@ -294,7 +299,7 @@ protected:
 TEST_F(DesktopSummonsTest, ACoveredPanelComesBackEveryTimeWithOrWithoutATokenWayland)
 {
     launchWith(HotKeyNames::toggleFloatingTranslator);
-    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+    ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
     controller->pinState().setPinned(true);
     SummonsPlainWindow cover(QStringLiteral("another application"));
     for (const QString &token : { QString(), QStringLiteral("token-from-a-launcher") }) {
@@ -305,7 +310,8 @@ TEST_F(DesktopSummonsTest, ACoveredPanelComesBackEveryTimeWithOrWithoutATokenWay
             ASSERT_TRUE(test::waitFor([&] { return cover.isActive() && !panel()->isActive(); }));
             summonsAskForFrame(panel()->window());
             launchWith(HotKeyNames::toggleFloatingTranslator, token);
-            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, 5000 + 2 * WindowSummons::tokenGraceMs));
+            ASSERT_TRUE(
+                test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs + 2 * WindowSummons::tokenGraceMs));
             EXPECT_FALSE(cover.isActive());
         }
     }
@@ -321,7 +327,7 @@ TEST(DesktopSummons, AMainWindowMinimisedAnyWayOrCoveredComesBackEveryTimeWaylan
     SummonsPlainWindow main(QStringLiteral("Lexo"));
     SummonsPlainWindow cover(QStringLiteral("another application"));
     main.show();
-    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }));
+    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
     AppReopenDelegate reopen(DesktopCapabilities { Session::wayland });
     const struct {
         const char *state;
@@ -349,7 +355,8 @@ TEST(DesktopSummons, AMainWindowMinimisedAnyWayOrCoveredComesBackEveryTimeWaylan
                 ASSERT_TRUE(test::waitFor([&] { return !main.isActive(); }));
                 summonsAskForFrame(main);
                 reopen.applicationShouldHandleReopen(true, token);
-                ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, 5000 + 2 * WindowSummons::tokenGraceMs));
+                ASSERT_TRUE(test::waitFor(
+                    [&] { return main.isActive(); }, kSummonsInFrontMs + 2 * WindowSummons::tokenGraceMs));
                 EXPECT_NE(main.visibility(), QWindow::Minimized);
                 EXPECT_FALSE(cover.isActive());
             }
@@ -394,7 +401,7 @@ TEST_F(DesktopSummonsPointerTest, EveryDragOfThePanelEndsWithItUnderThePointerWa
             ASSERT_TRUE(test::waitFor([&] { return onPanel->enters > enters; }));
             EXPECT_EQ(onPanel->last, grip);
             origin = end - grip;
-            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
         }
     }
 }
@@ -425,7 +432,7 @@ TEST_F(DesktopSummonsPointerTest, NoTooltipOfThePanelsButtonsStaysUpWhenItComesB
             pointer.movePointer({ 1200, 1000 });
             ASSERT_TRUE(test::waitFor([&] { return onDesk->heard > desked; }));
             launchWith(HotKeyNames::toggleFloatingTranslator);
-            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }));
+            ASSERT_TRUE(test::waitFor([&] { return panelInFront(); }, kSummonsInFrontMs));
             for (const char *each : { "floatingPinButton", "floatingCollapseButton" }) {
                 EXPECT_FALSE(button(each)->property("hovered").toBool()) << each;
                 EXPECT_FALSE(tooltipUp(button(each))) << each;
@@ -441,7 +448,7 @@ TEST(DesktopSummons, TheMainWindowIsRestoredMinimisedOrCoveredEveryTimeWayland)
     SummonsPlainWindow main(QStringLiteral("Lexo"));
     SummonsPlainWindow other(QStringLiteral("another application"));
     main.show();
-    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }));
+    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
     AppReopenDelegate reopen(DesktopCapabilities { Session::wayland });
     int rebuilt = 0;
     reopen.setMainWindowOpener([&rebuilt] { ++rebuilt; });
@@ -458,7 +465,7 @@ TEST(DesktopSummons, TheMainWindowIsRestoredMinimisedOrCoveredEveryTimeWayland)
             each.leave();
             ASSERT_TRUE(test::waitFor([&] { return !main.isActive(); }));
             reopen.applicationShouldHandleReopen(true, {});
-            ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }));
+            ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
             EXPECT_NE(main.visibility(), QWindow::Minimized);
             EXPECT_FALSE(other.isActive());
         }

@@ -117,6 +117,7 @@ Item {
     NumberAnimation {
         id: scroll
 
+        objectName: "streamGlide"
         target: root
         property: "renderedOffset"
         duration: 500

@@ -5,6 +5,7 @@
 #include "LexoFeatures/Practice/typing/TypingMetrics.h"
 
 #include "domain/settings/LexoSettingsKeys.h"
+#include "support/SteppedAnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -358,39 +359,64 @@ TEST_F(TypingStreamViewTest, AStepKeepsTheRowsBothPlacesShowXcb)
     EXPECT_EQ(builtRows(), last - first + 1);
 }
 
-TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnceXcb)
+// Offscreen, where Qt Quick leaves its animations to the clock this test steps: a step's first frame is
+// under way, and the glide takes its half second, whatever the machine's load.
+TEST_F(TypingStreamViewTest, AStepGlidesOverHalfASecondAndAFarJumpLandsAtOnce)
 {
+    test::SteppedAnimationClock clock;
     openFortyWords();
     show(700, 300);
+    const double row = metrics.rowHeight;
+    QObject *geometry = stream->property("layout").value<QObject *>();
+    QObject *glide = stream->findChild<QObject *>(QStringLiteral("streamGlide"));
+    ASSERT_NE(glide, nullptr);
+    const auto landed = [&] {
+        return std::abs(stream->property("renderedOffset").toDouble() - geometry->property("targetOffset").toDouble())
+            < 0.01;
+    };
+    const auto gliding = [&] { return glide->property("running").toBool(); };
     for (int line = 1; line <= 4; ++line) {
         typeLine();
         (void)model.advanceLine();
     }
-    const double row = metrics.rowHeight;
-    QObject *geometry = stream->property("layout").value<QObject *>();
-    const auto landed = [&] {
-        return QTest::qWaitFor(
-            [&] {
-                return std::abs(stream->property("renderedOffset").toDouble()
-                           - geometry->property("targetOffset").toDouble())
-                    < 0.01;
-            },
-            3000);
-    };
-    EXPECT_TRUE(landed());
+    // The stream follows its line once it is polished for the next frame; the glide then runs on the
+    // test's clock to its end.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(geometry->property("targetOffset").toDouble() - (4 * row - 0.42 * 300)) < 0.01; },
+        15000));
+    for (int step = 0; step < 100 && (gliding() || !landed()); ++step) {
+        QCoreApplication::processEvents();
+        clock.step(16);
+    }
+    ASSERT_TRUE(landed());
     const double before = stream->property("renderedOffset").toDouble();
     EXPECT_NEAR(before, 4 * row - 0.42 * 300, 0.01);
+
     scene->setProperty("offsets", QVariantList {});
     typeLine();
     (void)model.advanceLine();
-    EXPECT_TRUE(landed());
-    // The glide's first step: under way, and not yet a line on. Read from every offset drawn rather than
-    // sampled, since a loaded machine may look only once the glide has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gliding() && clock.isRunning(); }, 15000))
+        << "the glide runs on the test's clock";
+    const double target = geometry->property("targetOffset").toDouble();
+    EXPECT_NEAR(target, before + row, 0.01);
+    // Its first frame: under way, and not yet a line on. (Qt takes a started animation into its
+    // timer from a queued call, then moves it from the next step on.)
+    for (int step = 0; step < 4 && scene->property("offsets").toList().isEmpty(); ++step) {
+        QCoreApplication::processEvents();
+        clock.step(16);
+    }
     const QVariantList drawn = scene->property("offsets").toList();
     ASSERT_FALSE(drawn.isEmpty());
     const double during = drawn.first().toDouble();
     EXPECT_GT(during, before);
     EXPECT_LT(during, before + row);
+    // Not landed until half a second has passed, then landed.
+    for (int elapsed = 16; elapsed < 480; elapsed += 16) {
+        ASSERT_FALSE(landed()) << elapsed << " ms";
+        clock.step(16);
+    }
+    clock.step(32);
+    EXPECT_TRUE(landed());
 
     model.jumpToLine(30);
     QCoreApplication::processEvents();
