@@ -71,7 +71,8 @@ WaylandActivationAttention::WaylandActivationAttention(QObject *parent)
 
 WaylandActivationAttention::~WaylandActivationAttention()
 {
-    QObject::disconnect(m_dispatching);
+    for (const QMetaObject::Connection &each : m_dispatching)
+        QObject::disconnect(each);
     // Gone with the connection when the application went first.
     if (!m_display || !QGuiApplication::instance())
         return;
@@ -172,23 +173,28 @@ void WaylandActivationAttention::activate(Token &token, const char *name)
     std::erase_if(m_tokens, [&token](const std::unique_ptr<Token> &each) { return each.get() == &token; });
 }
 
-// While an answer is due, the queue is dispatched each time the event loop is about to wait: Qt's
-// event thread has read what came by then, and wakes the loop for what comes later.
+// While an answer is due, the queue is dispatched at each pass of the event loop (before it waits,
+// and at each pass that does not wait): Qt's event thread has read what came by then, and wakes the
+// loop for what comes later. Dispatching reads nothing and never waits.
 void WaylandActivationAttention::dispatchWhenDue()
 {
-    if (m_dispatching)
+    if (!m_dispatching.empty())
         return;
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (dispatcher)
-        m_dispatching = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { dispatch(); });
+    if (!dispatcher)
+        return;
+    for (auto pass : { &QAbstractEventDispatcher::aboutToBlock, &QAbstractEventDispatcher::awake })
+        m_dispatching.push_back(connect(dispatcher, pass, this, &WaylandActivationAttention::dispatch));
 }
 
 void WaylandActivationAttention::dispatch()
 {
     if (wl_display_dispatch_queue_pending(m_display, m_queue) < 0)
         LexoLog::warning(LexoLog::app(), u"Wayland attention request · the connection failed");
-    if (!m_listing && m_tokens.empty())
-        QObject::disconnect(std::exchange(m_dispatching, {}));
+    if (m_listing || !m_tokens.empty())
+        return;
+    for (const QMetaObject::Connection &each : std::exchange(m_dispatching, {}))
+        QObject::disconnect(each);
 }
 
 } // namespace lexo

@@ -26,8 +26,8 @@ namespace lexo {
 // activation protocol (weston), nothing is asked.
 //
 // The compositor's answers come on an event queue of its own, never Qt's: Qt's event thread reads
-// them off the connection, and they are dispatched when the GUI thread's event loop is about to wait,
-// while any is due. Nothing waits for the compositor.
+// them off the connection, and they are dispatched at the GUI thread's event loop's passes while
+// any is due. Nothing waits for the compositor.
 class WaylandActivationAttention final : public QObject, public AttentionRequesting {
     Q_OBJECT
 
@@ -68,7 +68,7 @@ private:
     // Asked for before the compositor listed its globals.
     QList<QPointer<QWindow>> m_waiting;
     std::vector<std::unique_ptr<Token>> m_tokens;
-    QMetaObject::Connection m_dispatching;
+    std::vector<QMetaObject::Connection> m_dispatching;
 };
 
 } // namespace lexo

@@ -99,6 +99,22 @@ private:
     std::function<void()> m_step;
 };
 
+// How many times a window took the focus.
+class SummonsFocusCount final : public QObject {
+public:
+    explicit SummonsFocusCount(QWindow &window) { window.installEventFilter(this); }
+
+    int taken = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ++taken;
+        return false;
+    }
+};
+
 // The attention request of the application, with the title of each window it was asked for.
 class SummonsAttentionLog final : public AttentionRequesting {
 public:
@@ -358,9 +374,17 @@ TEST_F(DesktopAttentionTest, AWindowKeptFromTheFocusAsksTheCompositorForAttentio
     EXPECT_EQ(wayland.offer(),
         mutter ? WaylandActivationAttention::Offer::offered : WaylandActivationAttention::Offer::absent);
     SummonsPlainWindow main(QStringLiteral("Lexo"));
-    SummonsPlainWindow cover(QStringLiteral("another application"));
+    SummonsPlainWindow other(QStringLiteral("another application"));
     main.show();
     ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }));
+    // Shown anew over the whole screen, the cover takes the focus from the main window.
+    SummonsFocusCount otherFocus(other);
+    const auto coverMain = [&] {
+        const int taken = otherFocus.taken;
+        other.hide();
+        other.showMaximized();
+        return test::waitFor([&] { return otherFocus.taken > taken && other.isActive() && !main.isActive(); });
+    };
     const struct {
         const char *state;
         bool keptBack;
@@ -374,9 +398,7 @@ TEST_F(DesktopAttentionTest, AWindowKeptFromTheFocusAsksTheCompositorForAttentio
     for (int round = 0; round < 3; ++round) {
         for (const auto &each : cases) {
             SCOPED_TRACE(testing::Message() << each.state << " · round " << round);
-            cover.hide();
-            cover.showMaximized();
-            ASSERT_TRUE(test::waitFor([&] { return cover.isActive() && !main.isActive(); }));
+            ASSERT_TRUE(coverMain());
             const qsizetype asked = attention.asked.size();
             const int marks = summonsAttentionMarks();
             summons.bringForward(main, each.token, DesktopCapabilities { Session::wayland });
@@ -387,9 +409,7 @@ TEST_F(DesktopAttentionTest, AWindowKeptFromTheFocusAsksTheCompositorForAttentio
                 return main.isVisible() && !WindowMapAgain::isUnderWay(main) && main.isActive();
             })) << "mapped again in front";
             if (each.keptBack) {
-                cover.hide();
-                cover.showMaximized();
-                ASSERT_TRUE(test::waitFor([&] { return cover.isActive() && !main.isActive(); }));
+                ASSERT_TRUE(coverMain()) << "the focus taken back";
             }
             graceEnds();
             EXPECT_EQ(clock.sleeperCount(), 0) << "the summons is over";
