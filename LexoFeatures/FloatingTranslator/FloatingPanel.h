@@ -42,8 +42,8 @@ public:
     static constexpr int headerHeight = 54;
 
     // `summons` outlives the panel.
-    FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, WindowSummons &summons,
-        QObject *parent = nullptr);
+    FloatingPanel(
+        UserDefaults &defaults, DesktopCapabilities capabilities, WindowSummons &summons, QObject *parent = nullptr);
     ~FloatingPanel() override;
 
     [[nodiscard]] QQuickWindow &window() const { return *m_window; }

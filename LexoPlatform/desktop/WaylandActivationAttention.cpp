@@ -93,8 +93,8 @@ void WaylandActivationAttention::onGlobal(
     auto *self = static_cast<WaylandActivationAttention *>(data);
     if (self->m_activation || std::strcmp(interface, xdg_activation_v1_interface.name) != 0)
         return;
-    self->m_activation = static_cast<xdg_activation_v1 *>(wl_registry_bind(
-        registry, name, &xdg_activation_v1_interface, std::min(version, activationVersion)));
+    self->m_activation = static_cast<xdg_activation_v1 *>(
+        wl_registry_bind(registry, name, &xdg_activation_v1_interface, std::min(version, activationVersion)));
     self->m_activationName = name;
 }
 
@@ -130,8 +130,7 @@ void WaylandActivationAttention::requestAttention(QWindow &window)
         m_waiting.append(&window);
         return;
     case Offer::absent:
-        LexoLog::debug(
-            LexoLog::app(), u"No attention request: the compositor has no activation protocol · %{public}s",
+        LexoLog::debug(LexoLog::app(), u"No attention request: the compositor has no activation protocol · %{public}s",
             { window.title() });
         return;
     case Offer::offered:
