@@ -21,7 +21,7 @@ namespace lexo {
 // The attention request on Wayland, which Qt's client does not pass on: over Qt's own connection,
 // the window's surface asks the compositor for an activation token without any input event of the
 // user's (xdg-activation-v1), and activates the surface with it. A compositor lets such a token take
-// no focus: mutter marks the window as demanding attention (GNOME Shell's "… is ready" notice),
+// no focus: mutter marks the window as demanding attention (shown by GNOME Shell as "… is ready"),
 // sway marks it urgent (its focus_on_window_activation policy). Where the compositor offers no
 // activation protocol (weston), nothing is asked.
 //
