@@ -29,7 +29,7 @@ bool AppReopenDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, co
         break;
     }
     if (main) {
-        WindowSummons::bringForward(*main, activation, m_capabilities);
+        m_summons.bringForward(*main, activation, m_capabilities);
         LexoLog::debug(LexoLog::app(), u"reopen · 主窗带到最前（hasVisibleWindows=%{bool,public}d）",
             { reopenFlag(hasVisibleWindows) });
         return false;

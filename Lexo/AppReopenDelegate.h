@@ -8,6 +8,8 @@
 
 namespace lexo {
 
+class WindowSummons;
+
 // Brings the main window back when the application is activated again (a second launch, the tray):
 // the first window that is not a tool panel is restored, raised and activated (WindowSummons: on
 // Wayland with the launch's activation token, else mapped again); with none, the main window is
@@ -16,8 +18,10 @@ class AppReopenDelegate {
 public:
     using Opener = std::function<void()>;
 
-    explicit AppReopenDelegate(DesktopCapabilities capabilities)
+    // `summons` outlives the delegate.
+    AppReopenDelegate(DesktopCapabilities capabilities, WindowSummons &summons)
         : m_capabilities(capabilities)
+        , m_summons(summons)
     {
     }
 
@@ -31,6 +35,7 @@ public:
 
 private:
     DesktopCapabilities m_capabilities;
+    WindowSummons &m_summons;
     Opener m_mainWindowOpener;
 };
 

@@ -16,9 +16,10 @@
 namespace lexo {
 
 FloatingPanelHost::FloatingPanelHost(
-    Services services, DesktopCapabilities capabilities, std::function<QQmlEngine *()> engine)
+    Services services, DesktopCapabilities capabilities, WindowSummons &summons, std::function<QQmlEngine *()> engine)
     : m_services(services)
     , m_capabilities(capabilities)
+    , m_summons(summons)
     , m_engine(std::move(engine))
 {
 }
@@ -42,7 +43,7 @@ QQmlEngine &FloatingPanelHost::engine()
 
 std::unique_ptr<FloatingPanelWindowing> FloatingPanelHost::makePanel(FloatingTranslatorController &controller)
 {
-    auto panel = std::make_unique<FloatingPanel>(m_services.defaults, m_capabilities);
+    auto panel = std::make_unique<FloatingPanel>(m_services.defaults, m_capabilities, m_summons);
     // A child of the panel: it goes after the content that shows it.
     auto *view = new CaptureView(controller.captureViewModel(), m_services.library, m_services.voiceCapture,
         m_services.audioSettingsSync, &controller.focusCoordinator(), nullptr, m_services.reviewPrompt,

@@ -18,6 +18,7 @@ class IdentitySessioning;
 class LibraryGroupsProviding;
 class ReviewPromptTiming;
 class UserDefaults;
+class WindowSummons;
 class VoiceCapturing;
 
 // Builds the floating translator's window on its first show: a second translate screen over the
@@ -39,8 +40,9 @@ public:
     };
 
     // `engine` gives the application's QML engine when the panel is made; while it gives none the
-    // host makes one of its own.
-    FloatingPanelHost(Services services, DesktopCapabilities capabilities, std::function<QQmlEngine *()> engine);
+    // host makes one of its own. `summons` brings the panels forward and outlives them.
+    FloatingPanelHost(Services services, DesktopCapabilities capabilities, WindowSummons &summons,
+        std::function<QQmlEngine *()> engine);
     ~FloatingPanelHost() override;
 
     [[nodiscard]] std::unique_ptr<FloatingPanelWindowing> makePanel(FloatingTranslatorController &controller) override;
@@ -50,6 +52,7 @@ public:
 private:
     Services m_services;
     DesktopCapabilities m_capabilities;
+    WindowSummons &m_summons;
     std::function<QQmlEngine *()> m_engine;
     std::unique_ptr<QQmlEngine> m_ownEngine;
 };

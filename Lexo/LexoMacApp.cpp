@@ -46,6 +46,8 @@
 #include "LexoPlatform/desktop/GlobalPointerMonitoring.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
 #include "LexoPlatform/desktop/HotKeyRegistering.h"
+#include "LexoPlatform/desktop/WaylandActivationAttention.h"
+#include "LexoPlatform/desktop/WindowAlert.h"
 #include "LexoServices/account/AiConsentGate.h"
 #include "LexoServices/account/AudioSettingsSyncService.h"
 #include "LexoServices/account/FeedbackService.h"
@@ -98,6 +100,15 @@ namespace {
 // Long enough to read the notice that the server ended the sign-in and reach its action.
 constexpr std::chrono::milliseconds signedOutByServerNoticeDuration { 10000 };
 
+// The desktop's attention request: over the activation protocol on Wayland, where Qt's client
+// passes none on; Qt's own (the window manager's urgency hint) elsewhere.
+std::unique_ptr<AttentionRequesting> attentionRequestFor(DesktopCapabilities capabilities)
+{
+    if (capabilities.session == DesktopCapabilities::Session::wayland)
+        return std::make_unique<WaylandActivationAttention>();
+    return std::make_unique<WindowAlert>();
+}
+
 } // namespace
 
 LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *parent)
@@ -109,7 +120,9 @@ LexoMacApp::LexoMacApp(Environment environment, AppPlatform &platform, QObject *
     , m_makeSoundOutput(platform.soundOutputs())
     , m_makeMicrophone(platform.microphones())
     , m_config(m_environment.sources)
-    , m_reopenDelegate(DesktopCapabilities::current())
+    , m_attention(attentionRequestFor(DesktopCapabilities::current()))
+    , m_summons(*m_attention, m_clock)
+    , m_reopenDelegate(DesktopCapabilities::current(), m_summons)
 {
     Q_ASSERT(m_environment.makeSecretStore && m_makeSoundOutput && m_makeMicrophone);
     if (m_environment.sentryAllowedHostsCn.isEmpty())
@@ -476,7 +489,7 @@ void LexoMacApp::buildFloatingTranslator(const IdentitySessioning *identity)
     m_floatingPanels = std::make_unique<FloatingPanelHost>(
         FloatingPanelHost::Services { *m_libraryViewModel, *m_voiceCapture, m_audioSettingsSync.get(), *m_reviewPrompt,
             m_playback, m_defaults, *m_sentry, m_clock, identity },
-        m_desktopReach->capabilities(), [this] { return m_qmlEngine; });
+        m_desktopReach->capabilities(), m_summons, [this] { return m_qmlEngine; });
     m_floatingTranslator = std::make_unique<FloatingTranslatorController>(*m_captureViewModel, m_voiceCapture.get(),
         m_cnAccountViewModel.get(), m_desktopReach->hotKeys(), m_desktopReach->selectionCapture(),
         m_desktopReach->capabilities(), m_defaults, m_clock, *m_floatingPanels);

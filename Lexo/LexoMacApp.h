@@ -10,6 +10,8 @@
 #include "LexoFeatures/Accounts/SignedOutCleaning.h"
 #include "LexoFeatures/Shell/AppScreen.h"
 #include "LexoFeatures/Shell/AppSidebar.h"
+#include "LexoPlatform/desktop/AttentionRequesting.h"
+#include "LexoPlatform/desktop/WindowSummons.h"
 
 #include <QCoro/QCoroTask>
 
@@ -181,6 +183,9 @@ private:
     QStringList m_pendingArguments;
     std::optional<std::pair<QString, QString>> m_pendingHotKey;
 
+    // The desktop's attention request, and the one bring-forward of every window of ours over it.
+    std::unique_ptr<AttentionRequesting> m_attention;
+    WindowSummons m_summons;
     AppReopenDelegate m_reopenDelegate;
     std::unique_ptr<LocaleState> m_locale;
     std::unique_ptr<DesktopReach> m_desktopReach;

@@ -29,6 +29,9 @@ RUN_PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev
   libx11-dev libxtst-dev libxcb1-dev libx11-xcb-dev libxkbcommon-dev
   libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xinput-dev
+  # the Wayland attention request: libwayland-client, wayland-scanner and the protocols' descriptions,
+  # with Qt's private headers for the display and surfaces of Qt's Wayland client
+  libwayland-dev libwayland-bin wayland-protocols qt6-base-private-dev
   libmpg123-dev libsoundtouch-dev libsqlite3-dev sqlite3
   # the sound output: libpulse, served by PulseAudio and by PipeWire (docs/ARCHITECTURE.md)
   libpulse-dev

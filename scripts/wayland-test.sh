@@ -13,7 +13,8 @@ fi
 shift
 
 # The compositor: weston unless LEXO_TEST_COMPOSITOR names mutter, nested in the same way (its X11
-# backend), on a session bus of its own.
+# backend), on a session bus of its own. Its log is the test's to read (LEXO_TEST_COMPOSITOR_LOG):
+# mutter's is verbose, so that it tells each window it marks as demanding attention.
 compositor="${LEXO_TEST_COMPOSITOR:-weston}"
 if [ "$compositor" = "mutter" ] && [ -z "${LEXO_TEST_SESSION_BUS:-}" ]; then
   LEXO_TEST_SESSION_BUS=1 exec dbus-run-session -- "$0" --on-display "$@"
@@ -30,7 +31,7 @@ case "$compositor" in
       --width=1280 --height=1024 --log="$runtime/weston.log" >/dev/null 2>&1 &
     ;;
   mutter)
-    XDG_RUNTIME_DIR="$runtime" MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 mutter --nested --wayland --no-x11 \
+    XDG_RUNTIME_DIR="$runtime" MUTTER_VERBOSE=1 MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 mutter --nested --wayland --no-x11 \
       --wayland-display=lexo-test >"$runtime/mutter.log" 2>&1 &
     ;;
   *) echo "wayland-test: unknown compositor $compositor" >&2; exit 1 ;;
@@ -59,5 +60,5 @@ fi
 
 status=0
 WAYLAND_DISPLAY="$runtime/lexo-test" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland \
-  XDG_SESSION_TYPE=wayland "$@" || status=$?
+  XDG_SESSION_TYPE=wayland LEXO_TEST_COMPOSITOR_LOG="$runtime/$compositor.log" "$@" || status=$?
 exit "$status"

@@ -49,10 +49,12 @@ QList<QRect> floatingPanelScreenAreas()
 
 } // namespace
 
-FloatingPanel::FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent)
+FloatingPanel::FloatingPanel(
+    UserDefaults &defaults, DesktopCapabilities capabilities, WindowSummons &summons, QObject *parent)
     : FloatingPanelWindowing(parent)
     , m_defaults(defaults)
     , m_capabilities(capabilities)
+    , m_summons(summons)
     , m_window(std::make_unique<FloatingPanelWindow>())
 {
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -141,7 +143,7 @@ void FloatingPanel::activate(const QString &activation)
         WindowSummons::requestActivation(*m_window, activation);
         return;
     }
-    WindowSummons::bringForward(*m_window, activation, m_capabilities);
+    m_summons.bringForward(*m_window, activation, m_capabilities);
 }
 
 void FloatingPanel::hide()

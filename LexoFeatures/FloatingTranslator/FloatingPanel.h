@@ -17,6 +17,7 @@ class QQuickItem;
 namespace lexo {
 
 class UserDefaults;
+class WindowSummons;
 class X11GrabFocusFilter;
 
 // The floating translator's window: frameless, above other windows, on every workspace, 390 × 560
@@ -40,7 +41,9 @@ public:
     // The height of the content's header across the top, the one place that moves the panel.
     static constexpr int headerHeight = 54;
 
-    FloatingPanel(UserDefaults &defaults, DesktopCapabilities capabilities, QObject *parent = nullptr);
+    // `summons` outlives the panel.
+    FloatingPanel(
+        UserDefaults &defaults, DesktopCapabilities capabilities, WindowSummons &summons, QObject *parent = nullptr);
     ~FloatingPanel() override;
 
     [[nodiscard]] QQuickWindow &window() const { return *m_window; }
@@ -76,6 +79,7 @@ private:
 
     UserDefaults &m_defaults;
     DesktopCapabilities m_capabilities;
+    WindowSummons &m_summons;
     std::unique_ptr<FloatingPanelWindow> m_window;
     std::unique_ptr<X11GrabFocusFilter> m_grabFocus;
     QQuickItem *m_content = nullptr;

@@ -1,42 +1,41 @@
 #include "LexoPlatform/desktop/WindowSummons.h"
 
+#include "LexoPlatform/Clock.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/desktop/AttentionRequesting.h"
 #include "LexoPlatform/desktop/WindowMapAgain.h"
 #include "LexoPlatform/desktop/X11WindowHints.h"
 
-#include <QPointer>
-#include <QTimer>
-#include <QWindow>
-
 namespace lexo {
 
-namespace {
-
-// Where the compositor still keeps the window from the focus once `graceMs` passed (its policy
-// against focus stealing), the user is shown where it is (`QWindow::alert`: the desktop's attention
-// request, where Qt's client for it has one); with `mapAgain`, it is first mapped again. A window
-// still being mapped again is looked at once more later.
-void windowSummonsFollowUp(QWindow &window, bool mapAgain)
+WindowSummons::WindowSummons(AttentionRequesting &attention, Clock &clock)
+    : m_attention(attention)
+    , m_clock(clock)
 {
-    QTimer::singleShot(WindowSummons::tokenGraceMs, &window, [target = QPointer<QWindow>(&window), mapAgain] {
-        if (target && WindowMapAgain::isUnderWay(*target)) {
-            windowSummonsFollowUp(*target, mapAgain);
-            return;
-        }
-        if (!target || !target->isVisible() || target->isActive())
-            return;
-        if (mapAgain) {
-            WindowMapAgain::start(*target, {});
-            windowSummonsFollowUp(*target, false);
-            return;
-        }
-        LexoLog::debug(
-            LexoLog::app(), u"Window kept from the focus: attention asked · %{public}s", { target->title() });
-        target->alert(0);
-    });
 }
 
-} // namespace
+WindowSummons::~WindowSummons()
+{
+    *m_alive = false;
+}
+
+// A window still being mapped again is looked at once more later.
+QCoro::Task<> WindowSummons::followUp(QPointer<QWindow> window, bool mapAgain)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await m_clock.sleepFor(std::chrono::milliseconds(tokenGraceMs));
+    while (*alive && window && WindowMapAgain::isUnderWay(*window))
+        co_await m_clock.sleepFor(std::chrono::milliseconds(tokenGraceMs));
+    if (!*alive || !window || !window->isVisible() || window->isActive())
+        co_return;
+    if (mapAgain) {
+        WindowMapAgain::start(*window, {});
+        (void)followUp(window, false);
+        co_return;
+    }
+    LexoLog::debug(LexoLog::app(), u"Window kept from the focus: attention asked · %{public}s", { window->title() });
+    m_attention.requestAttention(*window);
+}
 
 void WindowSummons::requestActivation(QWindow &window, const QString &token)
 {
@@ -72,7 +71,7 @@ void WindowSummons::bringForward(QWindow &window, const QString &activation, Des
     if (!window.isVisible()) {
         window.showNormal();
         requestActivation(window, activation);
-        windowSummonsFollowUp(window, false);
+        (void)followUp(&window, false);
         return;
     }
     // In front already: nothing to map.
@@ -87,11 +86,11 @@ void WindowSummons::bringForward(QWindow &window, const QString &activation, Des
     // raises none of them.
     if (minimised || activation.isEmpty()) {
         WindowMapAgain::start(window, activation);
-        windowSummonsFollowUp(window, false);
+        (void)followUp(&window, false);
         return;
     }
     requestActivation(window, activation);
-    windowSummonsFollowUp(window, true);
+    (void)followUp(&window, true);
 }
 
 } // namespace lexo

@@ -11,16 +11,22 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoFeatures/FloatingTranslator/FloatingPinState.h"
 #include "LexoFeatures/FloatingTranslator/FloatingTranslatorController.h"
+#include "LexoPlatform/desktop/AttentionRequesting.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "LexoPlatform/desktop/HotKeyNames.h"
+#include "LexoPlatform/desktop/WaylandActivationAttention.h"
+#include "LexoPlatform/desktop/WindowMapAgain.h"
 #include "LexoPlatform/desktop/WindowSummons.h"
 #include "LexoPlatform/desktop/X11TestClient.h"
+#include "support/ManualClock.h"
+#include "support/QtAlertSummons.h"
 #include "support/VisibleItems.h"
 #include "support/WaitFor.h"
 #include "support/fakes/FakeHotKeyRegistrar.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +102,58 @@ protected:
 private:
     std::function<void()> m_step;
 };
+
+// How many times a window took the focus.
+class SummonsFocusCount final : public QObject {
+public:
+    explicit SummonsFocusCount(QWindow &window) { window.installEventFilter(this); }
+
+    int taken = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ++taken;
+        return false;
+    }
+};
+
+// The attention request of the application, with the title of each window it was asked for.
+class SummonsAttentionLog final : public AttentionRequesting {
+public:
+    explicit SummonsAttentionLog(AttentionRequesting &request)
+        : m_request(request)
+    {
+    }
+
+    QStringList asked;
+
+    void requestAttention(QWindow &window) override
+    {
+        asked.append(window.title());
+        m_request.requestAttention(window);
+    }
+
+private:
+    AttentionRequesting &m_request;
+};
+
+// How many times the compositor marked a window as demanding the user's attention, as its log
+// (scripts/wayland-test.sh) tells it: mutter's does, for a window not in full view.
+int summonsAttentionMarks()
+{
+    QFile log(qEnvironmentVariable("LEXO_TEST_COMPOSITOR_LOG"));
+    if (!log.open(QIODevice::ReadOnly))
+        return -1;
+    int marks = 0;
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine().trimmed();
+        if (line.contains(": Marking ") && line.endsWith(" as needing attention"))
+            ++marks;
+    }
+    return marks;
+}
 
 // The pointer's events on one window of ours, as its compositor sends them: where it last was in
 // the window, and how often it came in, went out and pressed.
@@ -293,6 +351,82 @@ protected:
     std::unique_ptr<SummonsPointerLog> onPanel;
 };
 
+// A window brought forward from behind another that fills the screen, mapped again in front by the
+// compositor, with the grace on a clock of the test's: the window system's attention request
+// reaches the compositor for the window that another took the focus back from before the grace
+// ended (as a compositor's policy against focus stealing keeps it), never for one still in front.
+class DesktopAttentionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"wayland")
+            GTEST_SKIP() << "needs a Wayland compositor: runs under scripts/wayland-test.sh";
+        ASSERT_TRUE(test::waitFor([&] { return wayland.offer() != WaylandActivationAttention::Offer::unknown; }));
+    }
+    // Moves the clock past the grace, waking the follow-up of the last summons.
+    void graceEnds() { clock.advance(std::chrono::milliseconds(WindowSummons::tokenGraceMs)); }
+
+    // mutter offers the activation protocol and tells what it marks; weston has none.
+    const bool mutter = qEnvironmentVariable("LEXO_TEST_COMPOSITOR") == u"mutter";
+    WaylandActivationAttention wayland;
+    SummonsAttentionLog attention { wayland };
+    test::ManualClock clock;
+    WindowSummons summons { attention, clock };
+};
+
+TEST_F(DesktopAttentionTest, AWindowKeptFromTheFocusAsksTheCompositorForAttentionAndOneInFrontDoesNotWayland)
+{
+    EXPECT_EQ(wayland.offer(),
+        mutter ? WaylandActivationAttention::Offer::offered : WaylandActivationAttention::Offer::absent);
+    SummonsPlainWindow main(QStringLiteral("Lexo"));
+    SummonsPlainWindow other(QStringLiteral("another application"));
+    main.show();
+    ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
+    // Shown anew over the whole screen, the cover takes the focus from the main window.
+    SummonsFocusCount otherFocus(other);
+    const auto coverMain = [&] {
+        const int taken = otherFocus.taken;
+        other.hide();
+        other.showMaximized();
+        return test::waitFor([&] { return otherFocus.taken > taken && other.isActive() && !main.isActive(); });
+    };
+    const struct {
+        const char *state;
+        bool keptBack;
+        QString token;
+    } cases[] = {
+        { "kept back · no token", true, {} },
+        { "kept back · a token the compositor cannot use", true, QStringLiteral("token-from-a-launcher") },
+        { "in front · no token", false, {} },
+        { "in front · a token the compositor cannot use", false, QStringLiteral("token-from-a-launcher") },
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &each : cases) {
+            SCOPED_TRACE(testing::Message() << each.state << " · round " << round);
+            ASSERT_TRUE(coverMain());
+            const qsizetype asked = attention.asked.size();
+            const int marks = summonsAttentionMarks();
+            summons.bringForward(main, each.token, DesktopCapabilities { Session::wayland });
+            // With a token, mapped again once the grace found the window still behind.
+            if (!each.token.isEmpty())
+                graceEnds();
+            ASSERT_TRUE(test::waitFor([&] {
+                return main.isVisible() && !WindowMapAgain::isUnderWay(main) && main.isActive();
+            })) << "mapped again in front";
+            if (each.keptBack) {
+                ASSERT_TRUE(coverMain()) << "the focus taken back";
+            }
+            graceEnds();
+            EXPECT_EQ(clock.sleeperCount(), 0) << "the summons is over";
+            EXPECT_EQ(attention.asked.size(), asked + (each.keptBack ? 1 : 0));
+            if (mutter && each.keptBack) {
+                EXPECT_TRUE(test::waitFor([&] { return summonsAttentionMarks() == marks + 1; }))
+                    << "the compositor marked it: " << summonsAttentionMarks() - marks;
+            }
+        }
+    }
+}
+
 // The pinned panel covered by an opaque window that fills the screen, waiting for a frame the
 // compositor does not send: the command brings it in front every time, without an activation token and
 // with one the compositor cannot use.
@@ -328,7 +462,8 @@ TEST(DesktopSummons, AMainWindowMinimisedAnyWayOrCoveredComesBackEveryTimeWaylan
     SummonsPlainWindow cover(QStringLiteral("another application"));
     main.show();
     ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
-    AppReopenDelegate reopen(DesktopCapabilities { Session::wayland });
+    test::QtAlertSummons summoning;
+    AppReopenDelegate reopen(DesktopCapabilities { Session::wayland }, summoning.summons);
     const struct {
         const char *state;
         std::function<void()> leave;
@@ -449,7 +584,8 @@ TEST(DesktopSummons, TheMainWindowIsRestoredMinimisedOrCoveredEveryTimeWayland)
     SummonsPlainWindow other(QStringLiteral("another application"));
     main.show();
     ASSERT_TRUE(test::waitFor([&] { return main.isActive(); }, kSummonsInFrontMs));
-    AppReopenDelegate reopen(DesktopCapabilities { Session::wayland });
+    test::QtAlertSummons summoning;
+    AppReopenDelegate reopen(DesktopCapabilities { Session::wayland }, summoning.summons);
     int rebuilt = 0;
     reopen.setMainWindowOpener([&rebuilt] { ++rebuilt; });
     const struct {

@@ -14,6 +14,7 @@
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/desktop/DesktopReach.h"
 #include "support/FakeAccessibilitySettings.h"
+#include "support/QtAlertSummons.h"
 #include "support/fakes/FakeVoiceCapture.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ struct FloatingTranslatorParts : CaptureViewServices {
         reach = std::move(desktopReach);
         panels = std::make_unique<FloatingPanelHost>(FloatingPanelHost::Services { library, voice, &settingsSync,
                                                          review, audio, defaults, rig.reporter, clock, nullptr },
-            desktop, [] { return nullptr; });
+            desktop, summoning.summons, [] { return nullptr; });
         controller = std::make_unique<FloatingTranslatorController>(
             rig.vm(), &voice, nullptr, reach->hotKeys(), reach->selectionCapture(), desktop, defaults, clock, *panels);
         controller->registerHotKeys();
@@ -47,6 +48,7 @@ struct FloatingTranslatorParts : CaptureViewServices {
     FakeVoiceCapture voice;
     CaptureRig rig;
     MonotonicClock clock;
+    QtAlertSummons summoning;
     std::unique_ptr<DesktopReach> reach;
     std::unique_ptr<FloatingPanelHost> panels;
     std::unique_ptr<FloatingTranslatorController> controller;

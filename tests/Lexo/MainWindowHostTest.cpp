@@ -15,6 +15,7 @@
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/text/LocaleState.h"
 #include "support/FakeAccessibilitySettings.h"
+#include "support/QtAlertSummons.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/VisibleItems.h"
@@ -88,12 +89,13 @@ struct MainWindowHostTest : ::testing::Test {
     HostCapture capture;
     ShellWindowController shell { router, defaults, locale, LexoRegion::intl, false };
     QQmlEngine engine;
+    test::QtAlertSummons summoning;
 };
 
 TEST_F(MainWindowHostTest, AClosedWindowIsRebuiltByTheReopenAndLaunchesAgain)
 {
     MainWindowHost host(engine, shell);
-    AppReopenDelegate reopen({});
+    AppReopenDelegate reopen({}, summoning.summons);
     reopen.setMainWindowOpener([&host] { host.open(); });
 
     QQuickWindow *first = host.open();

@@ -5,7 +5,7 @@
 #include "LexoFeatures/FloatingTranslator/FloatingPanel.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/DesktopCapabilities.h"
-#include "LexoPlatform/desktop/WindowSummons.h"
+#include "support/QtAlertSummons.h"
 #include "support/Settle.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -36,8 +36,9 @@ protected:
 struct WindowlessScene {
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
+    test::QtAlertSummons summoning;
     WindowlessMainWindow main;
-    FloatingPanel panel { defaults, DesktopCapabilities::current() };
+    FloatingPanel panel { defaults, DesktopCapabilities::current(), summoning.summons };
     int quits = 0;
     WindowlessQuit watch { [this] { ++quits; } };
 
@@ -103,7 +104,7 @@ void expectQuitsAsTheLastWindowGoes()
                 scene.panel.show();
                 scene.closeMain();
                 // On Wayland it is mapped again, and hidden until Qt has heard the hiding.
-                WindowSummons::bringForward(scene.panel.window(), {}, DesktopCapabilities::current());
+                scene.summoning.summons.bringForward(scene.panel.window(), {}, DesktopCapabilities::current());
             },
             0 },
     };

@@ -5,6 +5,7 @@
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoPlatform/desktop/X11RootRequests.h"
 #include "LexoPlatform/desktop/XcbReply.h"
+#include "support/QtAlertSummons.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -29,6 +30,7 @@ class FloatingPanelTest : public ::testing::Test {
 protected:
     test::TempSettings settings;
     SettingsUserDefaults defaults { settings.settings() };
+    test::QtAlertSummons summoning;
 
     // A CARDINAL property of `window` on Qt's X connection; none when unset.
     std::optional<quint32> x11Cardinal(QWindow &window, const char *name)
@@ -58,7 +60,7 @@ protected:
 
 TEST_F(FloatingPanelTest, AFirstShowIsAFramelessToolAtTheTopRightOfTheScreen)
 {
-    FloatingPanel panel(defaults, { Session::x11 });
+    FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
     EXPECT_FALSE(panel.isVisible());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
@@ -90,7 +92,7 @@ TEST_F(FloatingPanelTest, TheFirstFrameSitsTwentyInFromTheTopRightOfTheAvailable
 TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen)
 {
     {
-        FloatingPanel panel(defaults, { Session::x11 });
+        FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
         panel.window().setGeometry(QRect(40, 60, 400, 480));
@@ -98,12 +100,12 @@ TEST_F(FloatingPanelTest, ASettledMoveIsSavedAndRestoredUnlessItIsOffEveryScreen
         EXPECT_EQ(FloatingPanel::savedFrame(defaults), QRect(40, 60, 400, 480));
     }
     {
-        FloatingPanel panel(defaults, { Session::x11 });
+        FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
         panel.show();
         EXPECT_EQ(panel.window().geometry(), QRect(40, 60, 400, 480));
     }
     defaults.setValue(FloatingPanel::frameKey, QStringLiteral("-5000,-5000,400,480"));
-    FloatingPanel panel(defaults, { Session::x11 });
+    FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
     panel.show();
     EXPECT_EQ(panel.window().geometry(), placedFrame());
 }
@@ -170,7 +172,7 @@ TEST_F(FloatingPanelTest, AStoredFrameWithItsHeaderOffTheScreenOpensAtTheFirstPl
     for (const auto &row : rows) {
         defaults.setValue(
             FloatingPanel::frameKey, QStringLiteral("%1,%2,390,560").arg(row.stored.x()).arg(row.stored.y()));
-        FloatingPanel panel(defaults, { Session::x11 });
+        FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
         panel.show();
         EXPECT_EQ(panel.window().geometry(), row.kept ? QRect(row.stored, QSize(390, 560)) : placedFrame()) << row.name;
     }
@@ -196,7 +198,7 @@ TEST_F(FloatingPanelTest, OnlyAWellFormedFrameIsRead)
 
 TEST_F(FloatingPanelTest, EscapeAndCloseRequestsHideThePanelWithoutEndingTheApplication)
 {
-    FloatingPanel panel(defaults, { Session::x11 });
+    FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
     QSignalSpy lastWindowClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
     panel.show();
     panel.activate(QString());
@@ -213,7 +215,7 @@ TEST_F(FloatingPanelTest, EscapeAndCloseRequestsHideThePanelWithoutEndingTheAppl
 
 TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindowEndsIt)
 {
-    FloatingPanel panel(defaults, { Session::x11 });
+    FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
     QSignalSpy deactivated(&panel, &FloatingPanelWindowing::deactivated);
     panel.show();
     panel.activate(QString());
@@ -242,7 +244,7 @@ TEST_F(FloatingPanelTest, FocusInItsOwnDialogKeepsThePanelActiveAndAnotherWindow
 // loss; a focus change once the pointer came back is one again.
 TEST_F(FloatingPanelTest, AMoveTheUserStartedIsNoLossOfFocus)
 {
-    FloatingPanel panel(defaults, { Session::wayland });
+    FloatingPanel panel(defaults, { Session::wayland }, summoning.summons);
     QSignalSpy deactivated(&panel, &FloatingPanelWindowing::deactivated);
     panel.show();
     panel.activate(QString());
@@ -274,12 +276,12 @@ TEST_F(FloatingPanelTest, AMoveTheUserStartedIsNoLossOfFocus)
 // in turn. On X11 it keeps its plain minimum.
 TEST_F(FloatingPanelTest, OnWaylandThePanelHoldsItsSizeOutsideAResizeOfTheUsers)
 {
-    FloatingPanel onX11(defaults, { Session::x11 });
+    FloatingPanel onX11(defaults, { Session::x11 }, summoning.summons);
     onX11.show();
     EXPECT_EQ(onX11.window().minimumSize(), QSize(360, 440));
     EXPECT_EQ(onX11.window().maximumSize(), QSize(FloatingPanelWindow::sizeBound, FloatingPanelWindow::sizeBound));
 
-    FloatingPanel panel(defaults, { Session::wayland });
+    FloatingPanel panel(defaults, { Session::wayland }, summoning.summons);
     panel.show();
     auto &window = static_cast<FloatingPanelWindow &>(panel.window());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -306,7 +308,7 @@ TEST_F(FloatingPanelTest, OnX11ItAsksForEveryWorkspaceAndTheFocusWithTheSummonin
     if (QGuiApplication::platformName() != u"xcb")
         GTEST_SKIP() << "X11 window requests are checked under Xvfb";
     test::X11RootRequests listener;
-    FloatingPanel panel(defaults, { Session::x11 });
+    FloatingPanel panel(defaults, { Session::x11 }, summoning.summons);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window()));
     const auto window = static_cast<xcb_window_t>(panel.window().winId());
