@@ -44,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -169,18 +170,22 @@ struct AppBenchRoot {
     }
 };
 
-// Processor time while one round played, in milliseconds.
+// Processor time while one round played, in milliseconds, and the window's frames meanwhile.
 struct AppBenchRound {
     bool complete = false;
     double appMs = 0.0;
     double serverMs = 0.0;
+    int frames = 0;
 };
 
 // Starts a round with the play button's action (after a round's end: from its first word again) and
 // waits, in the event loop, until it has played to its end.
-AppBenchRound appBenchRound(const test::SoundServer &server, ListeningViewModel &listening)
+AppBenchRound appBenchRound(const test::SoundServer &server, ListeningViewModel &listening, QQuickWindow &window)
 {
     AppBenchRound round;
+    std::atomic<int> frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
     const double appBefore = appBenchApplicationCpuMs();
     const double serverBefore = server.processorMs();
     listening.togglePlay();
@@ -191,6 +196,8 @@ AppBenchRound appBenchRound(const test::SoundServer &server, ListeningViewModel 
         return round;
     round.appMs = appBenchApplicationCpuMs() - appBefore;
     round.serverMs = server.processorMs() - serverBefore;
+    QObject::disconnect(counting);
+    round.frames = frames;
     round.complete = true;
     return round;
 }
@@ -286,8 +293,8 @@ void BM_ListeningAppOnSink(benchmark::State &state)
         QEventLoop resting;
         QTimer::singleShot(std::chrono::seconds { 2 }, &resting, &QEventLoop::quit);
         resting.exec();
-        fetching = appBenchRound(server, *listening);
-        cached = appBenchRound(server, *listening);
+        fetching = appBenchRound(server, *listening, *app.window);
+        cached = appBenchRound(server, *listening, *app.window);
         if (!fetching.complete || !cached.complete) {
             state.SkipWithError("a round did not play to its end");
             return;
@@ -314,6 +321,7 @@ void BM_ListeningAppOnSink(benchmark::State &state)
     const double paplayRoad = std::max(0.001, paplay.playerMs + paplay.serverMs);
     state.counters["with_server_ratio"] = (cached.appMs + cached.serverMs) / paplayRoad;
     state.counters["fetching_with_server_ratio"] = (fetching.appMs + fetching.serverMs) / paplayRoad;
+    state.counters["frames_per_10s"] = cached.frames * per10s;
     state.counters["software"] = software ? 1 : 0;
     state.counters["panel_shown"] = shown ? 1 : 0;
 }
