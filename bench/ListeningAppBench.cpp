@@ -147,8 +147,9 @@ struct AppBenchRoot {
     }
     ~AppBenchRoot()
     {
+        // The window goes with the root; what it let go of later goes before the engine.
         root.reset();
-        benchUntil([] { return true; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     AppBenchRoot(const AppBenchRoot &) = delete;
     AppBenchRoot &operator=(const AppBenchRoot &) = delete;
