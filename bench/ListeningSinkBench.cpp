@@ -12,6 +12,7 @@
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoServices/audio/AVQueueAudioPlayer.h"
 #include "LexoServices/audio/PracticeAudioQueueService.h"
+#include "bench/BenchPaplay.h"
 #include "bench/BenchPercentile.h"
 #include "bench/BenchRuns.h"
 #include "bench/BenchScene.h"
@@ -25,15 +26,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +49,6 @@ QString sinkBenchClipPath(const QString &name)
 QCoro::Task<QUrl> sinkBenchFile(QUrl file)
 {
     co_return file;
-}
-
-double sinkBenchChildrenCpuMs()
-{
-    rusage used {};
-    getrusage(RUSAGE_CHILDREN, &used);
-    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
-        + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
 }
 
 double sinkBenchMedian(std::vector<double> values)
@@ -160,43 +148,6 @@ SinkBenchRound sinkBenchRound(
     return round;
 }
 
-// `paplay` of `samples` (24 kHz mono float) written to one file, started now.
-struct SinkBenchPaplay {
-    QTemporaryDir folder;
-    QProcess process;
-
-    bool start(const test::SoundServer &server, const QList<float> &samples)
-    {
-        QFile file(folder.filePath(QStringLiteral("clip.raw")));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(reinterpret_cast<const char *>(samples.constData()), samples.size() * qsizetype(sizeof(float)));
-        file.close();
-        process.start(QStringLiteral("paplay"),
-            { QStringLiteral("--server=") + server.address(), QStringLiteral("--raw"),
-                QStringLiteral("--format=float32le"), QStringLiteral("--rate=24000"), QStringLiteral("--channels=1"),
-                file.fileName() });
-        return process.waitForStarted();
-    }
-    bool finish() { return process.waitForFinished(120000) && process.exitCode() == 0; }
-};
-
-struct SinkBenchCpu {
-    double playerMs = -1.0;
-    double serverMs = -1.0;
-};
-
-// Processor time `paplay` takes for `samples`, and the sound server's meanwhile.
-SinkBenchCpu sinkBenchPaplayCpuMs(const test::SoundServer &server, const QList<float> &samples)
-{
-    const double before = sinkBenchChildrenCpuMs();
-    const double serverBefore = server.processorMs();
-    SinkBenchPaplay paplay;
-    if (!paplay.start(server, samples) || !paplay.finish())
-        return {};
-    return { sinkBenchChildrenCpuMs() - before, server.processorMs() - serverBefore };
-}
-
 // Milliseconds from a press to the clip's first sound at the monitor: the application's player, or
 // `paplay` of the same samples, each started at the press.
 double sinkBenchPressMs(const test::SoundServer &server, test::MonitorRecording &monitor, bool withPaplay)
@@ -208,10 +159,10 @@ double sinkBenchPressMs(const test::SoundServer &server, test::MonitorRecording 
     PcmPlayer player;
     bool ended = false;
     QObject::connect(&player, &PcmPlaying::playedBack, [&] { ended = true; });
-    SinkBenchPaplay paplay;
+    BenchPaplay paplay;
     pressed.start();
     if (withPaplay) {
-        paplay.start(server, clip.samples);
+        paplay.start(server, clip.samples, kSinkBenchRate);
     } else {
         player.load(clip);
         player.playFromStart();
@@ -266,7 +217,7 @@ void BM_ListeningOnSink(benchmark::State &state)
     SinkBenchRound atGap;
     double cpuMs = 0.0;
     double serverCpuMs = 0.0;
-    SinkBenchCpu paplayCpu;
+    BenchPlayerCpu paplayCpu;
     std::vector<double> pressMs;
     std::vector<double> paplayPressMs;
     for (auto _ : state) {
@@ -279,7 +230,7 @@ void BM_ListeningOnSink(benchmark::State &state)
         }
         cpuMs = unrecorded.cpuMs;
         serverCpuMs = unrecorded.serverCpuMs;
-        paplayCpu = sinkBenchPaplayCpuMs(server, atContinuous.joined);
+        paplayCpu = benchPaplayCpuMs(server, atContinuous.joined, kSinkBenchRate);
         test::MonitorRecording monitor(server, kSinkBenchRate);
         if (!monitor.start()) {
             state.SkipWithError("the monitor recorded nothing");

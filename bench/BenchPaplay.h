@@ -1,0 +1,64 @@
+#pragma once
+
+#include "support/SoundServer.h"
+
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace lexo {
+
+// The processor time of this process's children that ended and were waited for, in milliseconds.
+inline double benchChildrenCpuMs()
+{
+    rusage used {};
+    getrusage(RUSAGE_CHILDREN, &used);
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
+        + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+}
+
+// `paplay` of `samples` (mono float at `sampleRate`) written to one file, started now: the gapless
+// player the sound benchmarks compare the application's roads with.
+struct BenchPaplay {
+    QTemporaryDir folder;
+    QProcess process;
+
+    bool start(const test::SoundServer &server, const QList<float> &samples, int sampleRate)
+    {
+        QFile file(folder.filePath(QStringLiteral("clip.raw")));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(reinterpret_cast<const char *>(samples.constData()), samples.size() * qsizetype(sizeof(float)));
+        file.close();
+        process.start(QStringLiteral("paplay"),
+            { QStringLiteral("--server=") + server.address(), QStringLiteral("--raw"),
+                QStringLiteral("--format=float32le"), QStringLiteral("--rate=%1").arg(sampleRate),
+                QStringLiteral("--channels=1"), file.fileName() });
+        return process.waitForStarted();
+    }
+    bool finish() { return process.waitForFinished(120000) && process.exitCode() == 0; }
+};
+
+// Processor time of a player and of the sound server while it played, in milliseconds; -1 unknown.
+struct BenchPlayerCpu {
+    double playerMs = -1.0;
+    double serverMs = -1.0;
+};
+
+// Processor time `paplay` takes for `samples`, and the sound server's meanwhile.
+inline BenchPlayerCpu benchPaplayCpuMs(const test::SoundServer &server, const QList<float> &samples, int sampleRate)
+{
+    const double before = benchChildrenCpuMs();
+    const double serverBefore = server.processorMs();
+    BenchPaplay paplay;
+    if (!paplay.start(server, samples, sampleRate) || !paplay.finish())
+        return {};
+    return { benchChildrenCpuMs() - before, server.processorMs() - serverBefore };
+}
+
+} // namespace lexo
