@@ -2,12 +2,17 @@
 
 #include "support/SoundServer.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -20,6 +25,25 @@ inline double benchChildrenCpuMs()
     getrusage(RUSAGE_CHILDREN, &used);
     return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3
         + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+}
+
+// The kind of sound server a sound benchmark starts, `paplay` beside it: the machine's own kind
+// (PulseAudio where it is installed, otherwise PipeWire's), or PipeWire's where
+// LEXO_BENCH_SOUND_SERVER says "pipewire". None, with the benchmark skipped and the missing program
+// named, where that kind's programs are not all installed.
+inline std::optional<test::SoundServer::Kind> benchSoundServerKind(benchmark::State &state)
+{
+    const test::SoundServer::Kind kind = qgetenv("LEXO_BENCH_SOUND_SERVER") == "pipewire"
+        ? test::SoundServer::Kind::pipeWire
+        : test::SoundServer::machineKind().value_or(test::SoundServer::Kind::pulseAudio);
+    QString missing = test::SoundServer::missingTool(kind);
+    if (missing.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
+        missing = QStringLiteral("paplay");
+    if (!missing.isEmpty()) {
+        state.SkipWithError(QString(missing + u" is not installed").toStdString().c_str());
+        return std::nullopt;
+    }
+    return kind;
 }
 
 // `paplay` of `samples` (mono float at `sampleRate`) written to one file, started now: the gapless

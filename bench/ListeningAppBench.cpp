@@ -39,7 +39,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -47,6 +46,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,19 +233,11 @@ QList<float> appBenchJoinedRound(AppBenchRoot &app, const QList<PracticeAudioUni
 
 void BM_ListeningAppOnSink(benchmark::State &state)
 {
-    // PipeWire where LEXO_BENCH_SOUND_SERVER says "pipewire", else the machine's kind: a process
-    // reaches one sound server.
-    const bool pipeWire = qgetenv("LEXO_BENCH_SOUND_SERVER") == "pipewire";
-    const test::SoundServer::Kind kind = pipeWire
-        ? test::SoundServer::Kind::pipeWire
-        : test::SoundServer::machineKind().value_or(test::SoundServer::Kind::pulseAudio);
-    const QString missing = test::SoundServer::missingTool(kind);
-    if (!missing.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
-        const QString tool = missing.isEmpty() ? QStringLiteral("paplay") : missing;
-        state.SkipWithError(QString(tool + u" is not installed").toStdString().c_str());
+    // A process reaches one sound server.
+    const std::optional<test::SoundServer::Kind> kind = benchSoundServerKind(state);
+    if (!kind)
         return;
-    }
-    test::SoundServer server(kind);
+    test::SoundServer server(*kind);
     server.setSinkFormat(appBenchRate, 1);
     if (!server.start()) {
         state.SkipWithError(server.errorString().toStdString().c_str());

@@ -26,13 +26,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -193,13 +193,10 @@ QList<PracticeAudioUnit> sinkBenchUnits(int count)
 
 void BM_ListeningOnSink(benchmark::State &state)
 {
-    for (const char *tool : { "pulseaudio", "parec", "paplay" }) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            state.SkipWithError((std::string(tool) + " is not installed").c_str());
-            return;
-        }
-    }
-    test::SoundServer server;
+    const std::optional<test::SoundServer::Kind> kind = benchSoundServerKind(state);
+    if (!kind)
+        return;
+    test::SoundServer server(*kind);
     server.setSinkFormat(kSinkBenchRate, 1);
     if (!server.start()) {
         state.SkipWithError(server.errorString().toStdString().c_str());
