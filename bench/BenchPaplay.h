@@ -27,23 +27,30 @@ inline double benchChildrenCpuMs()
         + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
 }
 
-// The kind of sound server a sound benchmark starts, `paplay` beside it: the machine's own kind
-// (PulseAudio where it is installed, otherwise PipeWire's), or PipeWire's where
-// LEXO_BENCH_SOUND_SERVER says "pipewire". None, with the benchmark skipped and the missing program
-// named, where that kind's programs are not all installed.
-inline std::optional<test::SoundServer::Kind> benchSoundServerKind(benchmark::State &state)
+// The kind of sound server a sound benchmark starts, `paplay` beside it: `needed` where the benchmark
+// needs one kind, else the machine's own (PulseAudio where it is installed, otherwise PipeWire's), or
+// PipeWire's where LEXO_BENCH_SOUND_SERVER says "pipewire". None where that kind's programs are not
+// all installed: a benchmark that needs the kind the machine lacks says so in its label and measures
+// nothing, as a test that needs the other kind skips; with no server at all it fails.
+inline std::optional<test::SoundServer::Kind> benchSoundServerKind(
+    benchmark::State &state, std::optional<test::SoundServer::Kind> needed = std::nullopt)
 {
-    const test::SoundServer::Kind kind = qgetenv("LEXO_BENCH_SOUND_SERVER") == "pipewire"
-        ? test::SoundServer::Kind::pipeWire
-        : test::SoundServer::machineKind().value_or(test::SoundServer::Kind::pulseAudio);
+    const test::SoundServer::Kind kind = needed.value_or(qgetenv("LEXO_BENCH_SOUND_SERVER") == "pipewire"
+            ? test::SoundServer::Kind::pipeWire
+            : test::SoundServer::machineKind().value_or(test::SoundServer::Kind::pulseAudio));
     QString missing = test::SoundServer::missingTool(kind);
     if (missing.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
         missing = QStringLiteral("paplay");
-    if (!missing.isEmpty()) {
-        state.SkipWithError(QString(missing + u" is not installed").toStdString().c_str());
-        return std::nullopt;
+    if (missing.isEmpty())
+        return kind;
+    const std::string why = QString(missing + u" is not installed").toStdString();
+    if (needed && test::SoundServer::machineKind()) {
+        for (auto _ : state) { }
+        state.SetLabel("not measured: " + why);
+    } else {
+        state.SkipWithError(why.c_str());
     }
-    return kind;
+    return std::nullopt;
 }
 
 // `paplay` of `samples` (mono float at `sampleRate`) written to one file, started now: the gapless

@@ -193,7 +193,9 @@ QList<PracticeAudioUnit> sinkBenchUnits(int count)
 
 void BM_ListeningOnSink(benchmark::State &state)
 {
-    const std::optional<test::SoundServer::Kind> kind = benchSoundServerKind(state);
+    // The round's clips are placed sample for sample, which PipeWire's resampling server does not keep.
+    const std::optional<test::SoundServer::Kind> kind
+        = benchSoundServerKind(state, test::SoundServer::Kind::pulseAudio);
     if (!kind)
         return;
     test::SoundServer server(*kind);
