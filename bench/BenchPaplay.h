@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 #include <sys/resource.h>
@@ -51,6 +52,24 @@ inline std::optional<test::SoundServer::Kind> benchSoundServerKind(
         state.SkipWithError(why.c_str());
     }
     return std::nullopt;
+}
+
+// A private sound server of `benchSoundServerKind`'s choice with a null sink at `rate` (mono), started
+// and made this process's server: none, with the benchmark skipped, where it cannot be had.
+inline std::unique_ptr<test::SoundServer> benchStartSoundServer(
+    benchmark::State &state, int rate, std::optional<test::SoundServer::Kind> needed = std::nullopt)
+{
+    const std::optional<test::SoundServer::Kind> kind = benchSoundServerKind(state, needed);
+    if (!kind)
+        return nullptr;
+    auto server = std::make_unique<test::SoundServer>(*kind);
+    server->setSinkFormat(rate, 1);
+    if (!server->start()) {
+        state.SkipWithError(server->errorString().toStdString().c_str());
+        return nullptr;
+    }
+    test::SoundServer::connectThisProcess({ server.get() });
+    return server;
 }
 
 // `paplay` of `samples` (mono float at `sampleRate`) written to one file, started now: the gapless

@@ -234,16 +234,10 @@ QList<float> appBenchJoinedRound(AppBenchRoot &app, const QList<PracticeAudioUni
 void BM_ListeningAppOnSink(benchmark::State &state)
 {
     // A process reaches one sound server.
-    const std::optional<test::SoundServer::Kind> kind = benchSoundServerKind(state);
-    if (!kind)
+    const std::unique_ptr<test::SoundServer> started = benchStartSoundServer(state, appBenchRate);
+    if (!started)
         return;
-    test::SoundServer server(*kind);
-    server.setSinkFormat(appBenchRate, 1);
-    if (!server.start()) {
-        state.SkipWithError(server.errorString().toStdString().c_str());
-        return;
-    }
-    test::SoundServer::connectThisProcess({ &server });
+    const test::SoundServer &server = *started;
     // What the application chooses where OpenGL draws on the processor (Xvfb's llvmpipe).
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     LexoFonts::install();

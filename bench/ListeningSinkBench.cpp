@@ -194,17 +194,11 @@ QList<PracticeAudioUnit> sinkBenchUnits(int count)
 void BM_ListeningOnSink(benchmark::State &state)
 {
     // The round's clips are placed sample for sample, which PipeWire's resampling server does not keep.
-    const std::optional<test::SoundServer::Kind> kind
-        = benchSoundServerKind(state, test::SoundServer::Kind::pulseAudio);
-    if (!kind)
+    const std::unique_ptr<test::SoundServer> started
+        = benchStartSoundServer(state, kSinkBenchRate, test::SoundServer::Kind::pulseAudio);
+    if (!started)
         return;
-    test::SoundServer server(*kind);
-    server.setSinkFormat(kSinkBenchRate, 1);
-    if (!server.start()) {
-        state.SkipWithError(server.errorString().toStdString().c_str());
-        return;
-    }
-    test::SoundServer::connectThisProcess({ &server });
+    const test::SoundServer &server = *started;
     const QList<PracticeAudioUnit> units = sinkBenchUnits(benchCount(12, 2));
     PracticeConfig continuous;
     continuous.queueLoop = QueueLoopMode::off;
