@@ -53,7 +53,7 @@ ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeou
 
 # A whole run (no arguments picking tests) also checks that every test that skipped offscreen ran
 # under Xvfb, and runs every benchmark once at its smallest size, on a display (the frame benchmarks
-# draw with OpenGL), so a broken one is seen: a reported error fails the run (about 20 s).
+# draw with OpenGL), so a broken one is seen: a reported error fails the run (about two minutes).
 if [ $# -eq 0 ]; then
   "$root/scripts/check-xvfb-runs.sh" "$build_dir/ctest-results.xml" "$build_dir/xvfb-results"
   LEXO_BENCH_SMOKE=1 QT_QPA_PLATFORM=xcb timeout 600 "$root/scripts/xvfb-test.sh" "$build_dir/bench/lexo_bench"
