@@ -833,7 +833,8 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
     const LogCapture log;
     ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000))
+        << "anonymous sign-ins asked: " << anonymousRequests() << ", account model " << (account ? "built" : "none");
     if (GetParam().region == LexoRegion::cn) {
         ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
     }
