@@ -132,7 +132,7 @@ void PronunciationLabelFormat::setLiaisonColor(const QColor &color)
 
 QString PronunciationLabelFormat::badge() const
 {
-    return m_badge;
+    return m_shown.badge;
 }
 
 QString PronunciationLabelFormat::hint() const
@@ -142,35 +142,38 @@ QString PronunciationLabelFormat::hint() const
 
 QString PronunciationLabelFormat::html() const
 {
-    return m_html;
+    return m_shown.html;
 }
 
 bool PronunciationLabelFormat::playing() const
 {
-    return m_playing;
+    return m_shown.playing;
 }
 
 void PronunciationLabelFormat::recompute()
 {
     const PronunciationStatus status = PronunciationText::status(readPronunciation(m_value), accent(m_accentRaw));
-    m_badge = status.label() ? rawValue(*status.label()) : QString();
-    m_html.clear();
+    Shown shown;
+    shown.badge = status.label() ? rawValue(*status.label()) : QString();
     switch (status.kind()) {
     case PronunciationStatus::Kind::hasIPA: {
-        m_status = Status::hasIPA;
+        shown.status = Status::hasIPA;
         // Sentence words replace the transcription, which still decides whether anything shows.
-        m_html = html(status, readSentenceTokens(m_sentenceTokens), CardValues::stressList(m_stress), m_accentRaw,
+        shown.html = html(status, readSentenceTokens(m_sentenceTokens), CardValues::stressList(m_stress), m_accentRaw,
             m_liaisonColor);
         break;
     }
     case PronunciationStatus::Kind::unsupported:
-        m_status = Status::unsupported;
+        shown.status = Status::unsupported;
         break;
     case PronunciationStatus::Kind::noData:
-        m_status = Status::noData;
+        shown.status = Status::noData;
         break;
     }
-    m_playing = isPlaying(CardValues::optionalString(m_currentUtterance), m_utterance);
+    shown.playing = isPlaying(CardValues::optionalString(m_currentUtterance), m_utterance);
+    if (shown == m_shown)
+        return;
+    m_shown = std::move(shown);
     // A signal of its own, emitted once the outputs are current: QML bindings hear a signal before
     // any C++ slot, so outputs notified by inputChanged would be read before this ran.
     Q_EMIT outputChanged();

@@ -81,7 +81,7 @@ public:
     [[nodiscard]] const QColor &liaisonColor() const { return m_liaisonColor; }
     void setLiaisonColor(const QColor &color);
 
-    [[nodiscard]] Status status() const { return m_status; }
+    [[nodiscard]] Status status() const { return m_shown.status; }
     [[nodiscard]] QString badge() const;
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString html() const;
@@ -89,6 +89,8 @@ public:
 
 Q_SIGNALS:
     void inputChanged();
+    // Only when an output changed: an input set again to its value, or to one that shows the same,
+    // has nothing laid out anew.
     void outputChanged();
 
 private:
@@ -105,10 +107,14 @@ private:
     QVariant m_currentUtterance;
     QColor m_liaisonColor { QStringLiteral("#F59E0B") };
 
-    Status m_status = Status::noData;
-    QString m_badge;
-    QString m_html;
-    bool m_playing = false;
+    struct Shown {
+        Status status = Status::noData;
+        QString badge;
+        QString html;
+        bool playing = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown m_shown;
     QmlBuildGate m_gate;
 };
 

@@ -9,10 +9,12 @@
 #include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lexo {
 
@@ -40,6 +42,13 @@ ListeningSettings::ListeningSettings(UserDefaults &defaults, QObject *parent)
     , m_defaults(defaults)
 {
     connect(&defaults.observer(), &UserDefaultsObserver::valueChanged, this, &ListeningSettings::announce);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ListeningSettings::storeHeldUnitId);
+}
+
+ListeningSettings::~ListeningSettings()
+{
+    storeHeldUnitId();
 }
 
 PracticeConfig ListeningSettings::config() const
@@ -73,12 +82,29 @@ void ListeningSettings::setConfig(const PracticeConfig &config)
 
 std::optional<QString> ListeningSettings::lastUnitId() const
 {
-    return m_defaults.string(lastUnitIdKey);
+    return m_heldUnitId ? m_heldUnitId : m_defaults.string(lastUnitIdKey);
 }
 
 void ListeningSettings::setLastUnitId(const QString &unitId)
 {
-    m_defaults.setValue(lastUnitIdKey, unitId);
+    m_heldUnitId = unitId;
+    if (!m_holding)
+        storeHeldUnitId();
+}
+
+void ListeningSettings::holdLastUnitId(bool hold)
+{
+    m_holding = hold;
+    if (!hold)
+        storeHeldUnitId();
+}
+
+void ListeningSettings::storeHeldUnitId()
+{
+    const std::optional<QString> unitId = std::exchange(m_heldUnitId, std::nullopt);
+    // Even an equal value has the settings file written again.
+    if (unitId && m_defaults.string(lastUnitIdKey) != unitId)
+        m_defaults.setValue(lastUnitIdKey, *unitId);
 }
 
 void ListeningSettings::announce(const QString &key)

@@ -17,6 +17,10 @@ class UserDefaults;
 // JSON text under one key, and the word it resumes at; always read inside the ranges the settings panel offers: the
 // defaults while nothing readable is stored. Writing what is already stored stores nothing, and a change made anywhere
 // through the store notifies `config` once. The practice screen's entry builds the one instance.
+//
+// While a round plays, the word it is on is held here (`holdLastUnitId`) rather than stored at every word: a store
+// has the settings file written and synced to the disk. The held word is stored when the hold ends (a pause, a stop,
+// the round's end), when this object goes and as the application quits.
 class ListeningSettings final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +47,7 @@ public:
 
     // The store must outlive this object.
     explicit ListeningSettings(UserDefaults &defaults, QObject *parent = nullptr);
+    ~ListeningSettings() override;
 
     // The stored settings, inside the panel's ranges; the defaults when none are stored or they cannot
     // be read (logged, the stored value left as it is).
@@ -50,9 +55,12 @@ public:
     [[nodiscard]] ListeningConfig configValue() const;
     // Stores the settings, brought inside the panel's ranges, unless the stored text already says so.
     void setConfig(const PracticeConfig &config);
-    // The word the player prepared or started last; none before the first.
+    // The word the player prepared or started last, the held one included; none before the first.
     [[nodiscard]] std::optional<QString> lastUnitId() const;
+    // Stores the word at once unless a hold is on; the word already stored stores nothing.
     void setLastUnitId(const QString &unitId);
+    // While `hold` the words set are kept here; letting go stores the newest.
+    void holdLastUnitId(bool hold);
     // Repeats −1 or 1 to 20, pause 0 to 10 s on a 0.1 s grid, speed 0.5 to 2 on a 0.05 grid; a value
     // that is not a number becomes the default.
     [[nodiscard]] static PracticeConfig normalized(PracticeConfig config);
@@ -65,8 +73,11 @@ Q_SIGNALS:
 
 private:
     void announce(const QString &key);
+    void storeHeldUnitId();
 
     UserDefaults &m_defaults;
+    bool m_holding = false;
+    std::optional<QString> m_heldUnitId;
 };
 
 // The loop mode is the domain's, case for case.

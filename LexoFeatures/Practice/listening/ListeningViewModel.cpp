@@ -65,6 +65,10 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     });
     connect(&m_queue, &PracticeAudioQueueService::phaseChanged, this, &ListeningViewModel::refreshDerived);
     connect(&m_queue, &PracticeAudioQueueService::isPlayingChanged, this, &ListeningViewModel::isPlayingChanged);
+    // The word a playing round is on is held in memory and stored once it stops playing.
+    connect(&m_queue, &PracticeAudioQueueService::isPlayingChanged, this,
+        [this] { m_settings.holdLastUnitId(m_queue.isPlaying()); });
+    m_settings.holdLastUnitId(m_queue.isPlaying());
     connect(&m_queue, &PracticeAudioQueueService::currentIndexChanged, this, &ListeningViewModel::currentIndexChanged);
     connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
     connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
@@ -72,9 +76,14 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
             m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
     });
     m_derived = Derived { masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
+    if (m_derived.currentWord)
+        m_currentWordItem = LibraryWordItem(*m_derived.currentWord);
 }
 
-ListeningViewModel::~ListeningViewModel() = default;
+ListeningViewModel::~ListeningViewModel()
+{
+    m_settings.holdLastUnitId(false);
+}
 
 // Settings
 
@@ -394,8 +403,7 @@ std::optional<LibraryWordResponse> ListeningViewModel::currentWord() const
 
 LibraryWordItem ListeningViewModel::currentWordValue() const
 {
-    const std::optional<LibraryWordResponse> word = currentWord();
-    return word ? LibraryWordItem(*word) : LibraryWordItem();
+    return m_currentWordItem;
 }
 
 bool ListeningViewModel::canShowItemsList() const
@@ -414,8 +422,10 @@ void ListeningViewModel::refreshDerived()
         Q_EMIT masteredCountChanged();
     if (now.displayPhase != before.displayPhase)
         Q_EMIT displayPhaseChanged();
-    if (now.currentWord != before.currentWord)
+    if (now.currentWord != before.currentWord) {
+        m_currentWordItem = now.currentWord ? LibraryWordItem(*now.currentWord) : LibraryWordItem();
         Q_EMIT currentWordChanged();
+    }
     if (now.canShowItemsList != before.canShowItemsList)
         Q_EMIT canShowItemsListChanged();
     refreshWordList();

@@ -218,6 +218,8 @@ private:
         bool operator==(const Derived &) const = default;
     };
     Derived m_derived;
+    // The current word as QML reads it, made once per word: QML reads it in many bindings.
+    LibraryWordItem m_currentWordItem;
 };
 
 // The phase is the player's, case for case.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace lexo::test {
@@ -90,11 +91,17 @@ struct PracticeQueueRig {
     QString englishVoice = QStringLiteral("en-US-Neural2-C");
     QString chineseVoice = QStringLiteral("cmn-CN-Wavenet-A");
     QStringList announced;
+    // Hears each announced word too, where a test wires the queue as the application does.
+    std::function<void(const QString &)> alsoAnnounce;
     PracticeAudioQueueService queue { player,
         [this](QString text, QString voice) { return speech.fetch(std::move(text), std::move(voice)); },
         [this](const QString &text, const QString &voice) { speech.evicted.append(text + QLatin1Char('|') + voice); },
         [this] { return englishVoice; }, [this] { return chineseVoice; }, clock,
-        [this](const QString &unitId) { announced.append(unitId); } };
+        [this](const QString &unitId) {
+            announced.append(unitId);
+            if (alsoAnnounce)
+                alsoAnnounce(unitId);
+        } };
 
     ~PracticeQueueRig()
     {

@@ -51,28 +51,33 @@ Column {
             // {part (a SpellingInfoViewFormat.Head), name}
             required property var modelData
             readonly property int part: head.modelData.part
+            // The row shows one part; the others, hidden, take no inputs, so that a new word lays out
+            // only what shows.
+            readonly property bool isTarget: head.part === SpellingInfoViewFormat.Head.target
+            readonly property bool isMeaning: head.part === SpellingInfoViewFormat.Head.meaning
+            readonly property bool isPhonetic: head.part === SpellingInfoViewFormat.Head.phonetic
 
             objectName: "spellingInfoHead:" + head.modelData.name
             width: root.width
 
             LexoText {
-                objectName: head.part === SpellingInfoViewFormat.Head.target ? "spellingInfoTarget" : ""
-                visible: head.part === SpellingInfoViewFormat.Head.target
+                objectName: head.isTarget ? "spellingInfoTarget" : ""
+                visible: head.isTarget
                 width: head.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.word.content
+                text: head.isTarget ? root.word.content : ""
                 textStyle: LexoTextStyle.display
                 color: LexoColor.onSurface
             }
 
             LexoText {
-                objectName: head.part === SpellingInfoViewFormat.Head.meaning ? "spellingInfoMeaning" : ""
-                visible: head.part === SpellingInfoViewFormat.Head.meaning && format.meaningLine.length > 0
+                objectName: head.isMeaning ? "spellingInfoMeaning" : ""
+                visible: head.isMeaning && format.meaningLine.length > 0
                 width: head.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: format.meaningLine
+                text: head.isMeaning ? format.meaningLine : ""
                 textStyle: LexoTextStyle.titleEmphasis
                 font.letterSpacing: 0
                 color: LexoColor.onSurfaceVariant
@@ -81,14 +86,14 @@ Column {
             PronunciationLabel {
                 id: phonetic
 
-                objectName: head.part === SpellingInfoViewFormat.Head.phonetic ? "spellingInfoPhonetic" : ""
-                visible: head.part === SpellingInfoViewFormat.Head.phonetic && phonetic.shown
+                objectName: head.isPhonetic ? "spellingInfoPhonetic" : ""
+                visible: head.isPhonetic && phonetic.shown
                 anchors.horizontalCenter: parent.horizontalCenter
                 // A sentence's phonetics wrap inside the panel.
                 width: Math.min(phonetic.implicitWidth, head.width)
-                value: root.word.pronunciation
-                utterance: root.word.content
-                stress: format.stress
+                value: head.isPhonetic ? root.word.pronunciation : undefined
+                utterance: head.isPhonetic ? root.word.content : ""
+                stress: head.isPhonetic ? format.stress : undefined
                 onSpeak: root.speak(root.word.content)
             }
 

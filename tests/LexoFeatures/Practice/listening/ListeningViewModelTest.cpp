@@ -6,12 +6,17 @@
 #include "domain/settings/LexoSettingsKeys.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace lexo {
 namespace {
@@ -421,6 +426,129 @@ TEST_F(ListeningViewModelTest, SwitchingTheTimerOffOrStoppingCancelsIt)
     settle();
     EXPECT_EQ(phase(), PlayerPhase::Kind::ready);
     EXPECT_EQ(current(), QStringLiteral("a"));
+}
+
+// The settings file as a relaunch reads it: its text on the disk (a second reader in this process would
+// share the first one's unwritten values), and whether a write of what waits (the delayed write's) changes it.
+class SettingsFileOnDisk {
+public:
+    explicit SettingsFileOnDisk(TempSettings &settings)
+        : m_settings(settings)
+    {
+        (void)written();
+    }
+
+    // Writes what waits, as the store's delayed write does; true when that wrote the file.
+    bool written()
+    {
+        m_settings.settings().sync();
+        struct stat now { };
+        if (::stat(QFile::encodeName(m_settings.fileName()).constData(), &now) != 0)
+            return false;
+        // The file is written to a new one that replaces it.
+        const bool changed = now.st_ino != m_last.st_ino || now.st_mtim.tv_sec != m_last.st_mtim.tv_sec
+            || now.st_mtim.tv_nsec != m_last.st_mtim.tv_nsec;
+        m_last = now;
+        return changed;
+    }
+
+    [[nodiscard]] QString value(const QString &key) const
+    {
+        QFile file(m_settings.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString prefix = key + u'=';
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed();
+        }
+        return {};
+    }
+
+private:
+    TempSettings &m_settings;
+    struct stat m_last { };
+};
+
+// Wired as the application wires it (the queue's words go to the drill's settings): a playing round
+// holds its word in memory, so the settings file, which each write syncs to the disk, is not written
+// at every word; the word is stored when the round stops playing, whichever way, and a word chosen
+// while nothing plays is stored at once.
+TEST_F(ListeningViewModelTest, APlayingRoundStoresItsWordWhenItStopsPlayingNotAtEachWord)
+{
+    rig.alsoAnnounce = [this](const QString &unitId) { settings.setLastUnitId(unitId); };
+    serve(QStringLiteral("g1"), { "a", "b", "c", "d" });
+    model->updateConfig(PracticeQueueRig::config(1, true, 0.5, QueueLoopMode::off));
+    loadGroups();
+    SettingsFileOnDisk file(library.settings);
+    const struct {
+        const char *name;
+        std::function<void()> stopPlaying;
+    } ways[] = {
+        { "a pause", [&] { model->togglePlay(); } },
+        { "a stop", [&] { model->stop(); } },
+        { "the round's end",
+            [&] {
+                for (int i = 0; i < 20 && model->isPlaying(); ++i)
+                    rig.endAndNext();
+            } },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        model->jump(QStringLiteral("b"));
+        settle();
+        ASSERT_EQ(current(), QStringLiteral("b"));
+        EXPECT_TRUE(file.written()) << "a word chosen while paused is stored at once";
+        EXPECT_EQ(file.value(ListeningSettings::lastUnitIdKey), QStringLiteral("b"));
+
+        model->togglePlay();
+        settle();
+        ASSERT_TRUE(model->isPlaying());
+        int writes = 0;
+        for (int track = 0; track < 3; ++track) {
+            rig.endAndNext();
+            writes += file.written() ? 1 : 0;
+        }
+        ASSERT_EQ(current(), QStringLiteral("c"));
+        EXPECT_EQ(writes, 0) << "the file was written while the round played";
+        EXPECT_EQ(settings.lastUnitId(), QStringLiteral("c")) << "the held word is the one read";
+
+        way.stopPlaying();
+        settle();
+        EXPECT_FALSE(model->isPlaying());
+        EXPECT_TRUE(file.written());
+        EXPECT_EQ(file.value(ListeningSettings::lastUnitIdKey), rig.announced.last());
+        EXPECT_EQ(settings.lastUnitId(), rig.announced.last());
+        if (model->displayPhaseCase() == ListeningViewModel::Phase::empty)
+            await(model->runLoadIfNeeded());
+    }
+}
+
+// A word held while the round plays reaches the file when the application quits and when the drill goes.
+TEST_F(ListeningViewModelTest, AHeldWordIsStoredAtQuitAndWhenTheDrillGoes)
+{
+    rig.alsoAnnounce = [this](const QString &unitId) { settings.setLastUnitId(unitId); };
+    serve(QStringLiteral("g1"), { "a", "b", "c", "d" });
+    loadGroups();
+    SettingsFileOnDisk file(library.settings);
+    for (const bool quit : { true, false }) {
+        SCOPED_TRACE(quit ? "quit" : "the drill goes");
+        model->togglePlay();
+        settle();
+        ASSERT_TRUE(model->isPlaying());
+        rig.playOn(2);
+        const QString held = rig.announced.last();
+        ASSERT_NE(file.value(ListeningSettings::lastUnitIdKey), held);
+        if (quit)
+            ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        else
+            model.reset();
+        EXPECT_TRUE(file.written());
+        EXPECT_EQ(file.value(ListeningSettings::lastUnitIdKey), held);
+        if (quit)
+            model->togglePlay();
+        settle();
+    }
 }
 
 TEST_F(ListeningViewModelTest, LoadIfNeededLeavesAReadyQueueAlone)

@@ -1,6 +1,7 @@
 #include "LexoFeatures/Practice/PracticeScreenHarness.h"
 #include "LexoFeatures/Practice/drills/DrillListProbe.h"
 
+#include "LexoCards/PronunciationLabelFormat.h"
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "domain/settings/LexoSettingsKeys.h"
 #include "domain/word/Pronunciation.h"
@@ -13,13 +14,16 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace lexo::test {
 namespace {
@@ -304,6 +308,94 @@ TEST_F(ListeningViewTest, ANewWordChangesThePanelsTextsWithoutMakingItsItemsAnew
     capture(QStringLiteral("moreBullets"));
     loader.click(rowPart(QStringLiteral("word a"), "listeningRowWord"));
     EXPECT_TRUE(waitFor([&] { return showsWord(QStringLiteral("a"), 2); })) << shown();
+}
+
+// The text-changed signal of each item below `root` that has one, counted.
+class TextChanges {
+public:
+    explicit TextChanges(QQuickItem *root)
+    {
+        for (QQuickItem *part : listeningItemsBelow(root)) {
+            const QMetaObject *meta = part->metaObject();
+            int signal = meta->indexOfSignal("textChanged()");
+            if (signal < 0)
+                signal = meta->indexOfSignal("textChanged(QString)");
+            if (signal >= 0)
+                m_spies.push_back({ part, std::make_unique<QSignalSpy>(part, meta->method(signal)) });
+        }
+    }
+
+    void clear()
+    {
+        for (const auto &watched : m_spies)
+            watched.spy->clear();
+    }
+    // Each item whose text changed, with how often, hidden ones marked.
+    [[nodiscard]] QStringList changed() const
+    {
+        QStringList found;
+        for (const auto &watched : m_spies) {
+            if (watched.spy->count() > 0)
+                found.append(QStringLiteral("%1%2 ×%3")
+                                 .arg(watched.item->isVisible() ? QString() : QStringLiteral("hidden "),
+                                     watched.item->objectName())
+                                 .arg(watched.spy->count()));
+        }
+        return found;
+    }
+
+private:
+    struct Watched {
+        QPointer<QQuickItem> item;
+        std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Watched> m_spies;
+};
+
+// While a round goes from word to word the panel sets each text that changes once, for the new word
+// only: the pronunciation label, which takes the word's transcription, its text and its stress marks
+// one after another, shows the new transcription once, and no hidden part of the panel takes the word.
+TEST_F(ListeningViewTest, ANewWordSetsEachOfThePanelsShownTextsOnce)
+{
+    h.library.api.groups.append(libGroup(QStringLiteral("g1"), QStringLiteral("日常")));
+    h.library.api.words.insert(QStringLiteral("g1"),
+        { listeningDetailedWord(QStringLiteral("a"), 2), listeningDetailedWord(QStringLiteral("b"), 2),
+            listeningDetailedWord(QStringLiteral("c"), 2), listeningDetailedWord(QStringLiteral("d"), 2) });
+    show();
+    ASSERT_TRUE(
+        loader.waitForProperty(h.model.get(), "displayPhase", QVariant::fromValue(ListeningViewModel::Phase::ready)));
+    settle();
+    QQuickTest::qWaitForPolish(loader.window());
+    QQuickItem *panel = item("listeningInfoPanel");
+    ASSERT_TRUE(panel);
+    TextChanges texts(panel);
+    // Each pronunciation label's outputs, the hidden ones' included.
+    std::vector<std::unique_ptr<QSignalSpy>> labels;
+    for (QQuickItem *part : listeningItemsBelow(panel)) {
+        for (auto *format : part->findChildren<PronunciationLabelFormat *>(Qt::FindDirectChildrenOnly))
+            labels.push_back(std::make_unique<QSignalSpy>(format, &PronunciationLabelFormat::outputChanged));
+    }
+    ASSERT_FALSE(labels.empty());
+    for (const char *id : { "b", "c", "d", "a" }) {
+        SCOPED_TRACE(id);
+        texts.clear();
+        for (const auto &label : labels)
+            label->clear();
+        loader.click(item("transportNext"));
+        ASSERT_TRUE(waitFor([&] { return h.current() == QString::fromLatin1(id); }));
+        settle();
+        QQuickTest::qWaitForPolish(loader.window());
+        ASSERT_EQ(item("spellingInfoTarget")->property("text").toString(), QStringLiteral("word ") + QLatin1String(id));
+        EXPECT_TRUE(item("spellingInfoPhonetic")->isVisible());
+        EXPECT_EQ(texts.changed().join(QStringLiteral(", ")).toStdString(),
+            "spellingInfoTarget ×1, spellingInfoMeaning ×1, phonetics ×1, detailText_example_sentence ×1, "
+            "detailTranslation_example_sentence ×1, detailBullet ×1, detailBullet ×1, detailChipPhrase ×1, "
+            "detailChipPhrase ×1");
+        int outputs = 0;
+        for (const auto &label : labels)
+            outputs += int(label->count());
+        EXPECT_EQ(outputs, 1) << "the pronunciation labels' outputs";
+    }
 }
 
 TEST_F(ListeningViewTest, TheListKeepsThePlayingWordInTheMiddle)
