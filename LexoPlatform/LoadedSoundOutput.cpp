@@ -25,8 +25,8 @@ PcmPlaying *LoadedSoundOutput::output()
     m_output->setVolume(m_volume);
     if (m_bufferLength)
         m_output->setBufferLength(*m_bufferLength);
-    if (m_keepClipInServer)
-        m_output->keepClipInServer();
+    if (m_playsAsClicks)
+        m_output->playAsClicks();
     connect(m_output.get(), &PcmPlaying::started, this, &PcmPlaying::started);
     connect(m_output.get(), &PcmPlaying::playedBack, this, &PcmPlaying::playedBack);
     connect(m_output.get(), &PcmPlaying::playbackFailed, this, &PcmPlaying::playbackFailed);
@@ -78,11 +78,11 @@ void LoadedSoundOutput::setBufferLength(std::chrono::milliseconds length)
         m_output->setBufferLength(length);
 }
 
-void LoadedSoundOutput::keepClipInServer()
+void LoadedSoundOutput::playAsClicks()
 {
-    m_keepClipInServer = true;
+    m_playsAsClicks = true;
     if (m_output)
-        m_output->keepClipInServer();
+        m_output->playAsClicks();
 }
 
 bool LoadedSoundOutput::append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore)

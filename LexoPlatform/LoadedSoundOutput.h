@@ -26,7 +26,7 @@ public:
     [[nodiscard]] double playedSeconds() const override;
     [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
     void setBufferLength(std::chrono::milliseconds length) override;
-    void keepClipInServer() override;
+    void playAsClicks() override;
 
 private:
     PcmPlaying *output();
@@ -36,7 +36,7 @@ private:
     std::optional<PcmBuffer> m_clip; // loaded before the device was made
     double m_volume = 1.0;
     std::optional<std::chrono::milliseconds> m_bufferLength; // asked for before the device was made
-    bool m_keepClipInServer = false; // asked for before the device was made
+    bool m_playsAsClicks = false; // asked for before the device was made
 };
 
 } // namespace lexo

@@ -45,12 +45,12 @@ public:
     // server then wakes less often to take it. An output without such a buffer ignores it.
     virtual void setBufferLength(std::chrono::milliseconds length) { Q_UNUSED(length); }
 
-    // Makes this a voice for one short sound played often and at once (a key's click): the output keeps
-    // the clip where it plays (the sound server's sample cache, given the clip once per connection),
-    // so that a play costs neither a stream nor a wait. Its plays then overlap rather than restart,
-    // stop() cuts none short, and no playedBack follows (the server does not say when one ended). An
-    // output without such a store ignores it and plays as before.
-    virtual void keepClipInServer() { }
+    // Makes this a voice for one short sound played often and at once (a key's click): a play costs
+    // neither a stream of its own nor a wait, and every click keeps its place relative to its key (the
+    // sound server's sample cache where that plays in place, one stream kept open for the clicks where
+    // it does not). Its plays then overlap rather than restart, stop() cuts none short, and no
+    // playedBack follows. An output without such a voice ignores it and plays as before.
+    virtual void playAsClicks() { }
 
     // The buffer a listening round's output asks for.
     static constexpr std::chrono::milliseconds listeningBufferLength { 2000 };

@@ -2,8 +2,8 @@
 
 #include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/LexoLog.h"
+#include "LexoPlatform/devices/PulseClickVoice.h"
 #include "LexoPlatform/devices/PulseConnection.h"
-#include "LexoPlatform/devices/PulseSample.h"
 
 #include <pulse/context.h>
 #include <pulse/operation.h>
@@ -73,26 +73,26 @@ void PcmPlayer::load(PcmBuffer clip)
     stop();
     m_spec = pa_sample_spec { PA_SAMPLE_FLOAT32NE, quint32(std::max(0, clip.sampleRate)), quint8(clip.channels) };
     m_clip.assign(clip.samples.cbegin(), clip.samples.cend());
-    if (m_sample)
-        m_sample->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
+    if (m_clicks)
+        m_clicks->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
 }
 
-void PcmPlayer::keepClipInServer()
+void PcmPlayer::playAsClicks()
 {
-    if (m_sample)
+    if (m_clicks)
         return;
-    m_sample = std::make_unique<PulseSample>(m_connection);
-    m_sample->setVolume(m_volume);
+    m_clicks = std::make_unique<PulseClickVoice>(m_connection);
+    m_clicks->setVolume(m_volume);
     if (!m_clip.empty())
-        m_sample->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
-    connect(m_sample.get(), &PulseSample::started, this, &PcmPlaying::started);
-    connect(m_sample.get(), &PulseSample::failed, this, &PcmPlaying::playbackFailed);
+        m_clicks->setClip(m_clip, int(m_spec.rate), int(m_spec.channels));
+    connect(m_clicks.get(), &PulseClickVoice::started, this, &PcmPlaying::started);
+    connect(m_clicks.get(), &PulseClickVoice::failed, this, &PcmPlaying::playbackFailed);
 }
 
 void PcmPlayer::playFromStart()
 {
-    if (m_sample) {
-        m_sample->play();
+    if (m_clicks) {
+        m_clicks->play();
         return;
     }
     stop();
@@ -317,8 +317,8 @@ void PcmPlayer::setBufferLength(std::chrono::milliseconds length)
 void PcmPlayer::setVolume(double volume)
 {
     m_volume = qBound(0.0, volume, 1.0);
-    if (m_sample)
-        m_sample->setVolume(m_volume);
+    if (m_clicks)
+        m_clicks->setVolume(m_volume);
     const PulseConnection::Lock lock(*m_connection);
     m_feed.volume = float(m_volume);
 }

@@ -21,7 +21,7 @@ struct pa_stream;
 namespace lexo {
 
 class PulseConnection;
-class PulseSample;
+class PulseClickVoice;
 
 // PcmPlaying on the sound server's default output through libpulse (PulseConnection): a play and the
 // clips appended to it are one playback stream, fed from memory on libpulse's thread as the server asks
@@ -58,8 +58,8 @@ public:
     [[nodiscard]] double playedSeconds() const override;
     [[nodiscard]] bool append(const PcmBuffer &clip, std::chrono::milliseconds pauseBefore) override;
     void setBufferLength(std::chrono::milliseconds length) override;
-    // Plays from the server's sample cache from now on (PulseSample).
-    void keepClipInServer() override;
+    // Plays as a voice for clicks from now on, on the road that suits the server (PulseClickVoice).
+    void playAsClicks() override;
 
     // How long a stream whose clips have all been taken stays open, while the sink plays them out.
     static constexpr std::chrono::milliseconds lingering { 2000 };
@@ -141,7 +141,7 @@ private:
     [[nodiscard]] std::chrono::milliseconds elapsed() const;
 
     std::shared_ptr<PulseConnection> m_connection;
-    std::unique_ptr<PulseSample> m_sample; // the clip kept in the server: each play sounds from there
+    std::unique_ptr<PulseClickVoice> m_clicks; // where a voice for clicks plays
     pa_sample_spec m_spec {};
     std::vector<float> m_clip;
     double m_volume = 1.0;

@@ -1,5 +1,7 @@
 #include "LexoPlatform/devices/PulseConnection.h"
 
+#include "LexoPlatform/AudioError.h"
+
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
@@ -78,19 +80,38 @@ PulseConnection::Lock::~Lock()
     pa_threaded_mainloop_unlock(m_loop);
 }
 
+PulseConnection::Reach PulseConnection::standing() const
+{
+    if (!m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        return Reach::none;
+    if (m_silent)
+        return Reach::silent;
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY && m_introduced ? Reach::ready : Reach::connecting;
+}
+
 PulseConnection::Reach PulseConnection::reach()
 {
-    if (m_context) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY)
-            return m_silent ? Reach::silent : Reach::ready;
-        if (PA_CONTEXT_IS_GOOD(state))
-            return m_silent ? Reach::silent : Reach::connecting;
-    }
+    if (m_context && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        return standing();
     connectAnew();
     if (!m_context)
         return Reach::none;
     return m_silent ? Reach::silent : Reach::connecting;
+}
+
+PulseConnection::Reach PulseConnection::reachForPlay()
+{
+    const Reach now = reach();
+    switch (now) {
+    case Reach::silent:
+        throw AudioError::serverNotResponding();
+    case Reach::none:
+        throw AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_error);
+    case Reach::connecting:
+    case Reach::ready:
+        break;
+    }
+    return now;
 }
 
 void PulseConnection::connectAnew()
@@ -114,9 +135,11 @@ void PulseConnection::onContextState(pa_context *context, void *connection)
         return;
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) {
+        // Ready once the server said its name (onServerAnswer), which also tells a silent one answers.
         self->m_error.clear();
-        self->answered();
-        self->tellListeners();
+        self->m_introduced = false;
+        self->m_serverName.clear();
+        self->askIfAnswering();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
         const int error = pa_context_errno(context);
         self->m_error = error != 0 ? QString::fromUtf8(pa_strerror(error))
@@ -172,6 +195,7 @@ void PulseConnection::askIfAnswering()
 void PulseConnection::onServerAnswer(pa_context *context, const pa_server_info *info, void *connection)
 {
     auto *self = static_cast<PulseConnection *>(connection);
+    pa_threaded_mainloop_signal(self->m_loop, 0);
     if (context != self->m_context)
         return;
     if (self->m_question) {
@@ -179,12 +203,23 @@ void PulseConnection::onServerAnswer(pa_context *context, const pa_server_info *
         self->m_question = nullptr;
     }
     if (info) {
+        self->m_serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
+        self->m_introduced = true;
         self->answered();
         self->tellListeners();
     } else if (self->m_silent && pa_context_get_state(context) == PA_CONTEXT_READY) {
         // libpulse's own wait for the answer ran out: the server is still held up; asked again.
         self->askIfAnswering();
+    } else if (!self->m_introduced && pa_context_get_state(context) == PA_CONTEXT_READY) {
+        // A server that would not say its name is taken for PulseAudio rather than left unused.
+        self->m_introduced = true;
+        self->tellListeners();
     }
+}
+
+bool PulseConnection::onPipeWire() const
+{
+    return m_serverName.contains(QLatin1String("PipeWire"));
 }
 
 void PulseConnection::answered()
@@ -206,12 +241,12 @@ PulseConnection::Reach PulseConnection::waitUntilSettled()
     pa_time_event *event = api->time_new(api, &deadline, onPulseAlarm, &alarm);
     const auto settled = [this] {
         return !m_context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
-            || pa_context_get_state(m_context) == PA_CONTEXT_READY;
+            || (pa_context_get_state(m_context) == PA_CONTEXT_READY && m_introduced);
     };
     while (!settled() && !alarm.expired)
         pa_threaded_mainloop_wait(m_loop);
     api->time_free(event);
-    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY && m_introduced)
         return m_silent ? Reach::silent : Reach::ready;
     if (!settled()) {
         markSilent();
@@ -244,6 +279,7 @@ void PulseConnection::dropContext()
         api->time_free(m_reconnect);
         m_reconnect = nullptr;
     }
+    m_introduced = false;
     if (!m_context)
         return;
     pa_context_set_state_callback(m_context, nullptr, nullptr);

@@ -22,8 +22,10 @@ namespace lexo {
 // Nothing here waits for the server: a connection is started and its outcome comes to the listeners,
 // called on libpulse's thread. A server that took longer than `patience` to answer is `silent` until
 // it answers again (one question is kept out to it) or its connection is lost, so that later plays
-// fail at once rather than each wait again. libpulse calls back on its thread; state shared with it is
-// read and written only under lock(). No server is ever started by this connection (no autospawn).
+// fail at once rather than each wait again. A connection is ready once the server has also said its
+// name (the first question asked of it), so that whoever plays knows which server it plays on. libpulse calls back on
+// its thread; state shared with it is read and written only under lock(). No server is ever started by this connection
+// (no autospawn).
 class PulseConnection {
 public:
     // How long a connection or a stream is waited for before the server is taken for a silent one.
@@ -31,8 +33,8 @@ public:
 
     // Where the connection stands.
     enum class Reach {
-        ready, // connected: streams can be made on context()
-        connecting, // the connection is being made; its outcome comes to the listeners
+        ready, // connected, and the server said what it is: streams can be made on context()
+        connecting, // the connection is being made (or the server asked its name); its outcome comes to the listeners
         silent, // the server did not answer in time, and has not answered since
         none, // no server takes a connection (errorString() says why)
     };
@@ -61,8 +63,16 @@ public:
     // Where the connection stands, after starting to connect where there is no connection or it was
     // lost. Never waits for the server. Under lock.
     [[nodiscard]] Reach reach();
+    // reach() for a play: connecting or ready; a server that cannot take a play now throws the
+    // AudioError the play is told (silent: not responding; none: no output device). Under lock.
+    Reach reachForPlay();
+    // Where the connection stands now, without connecting anew: one lost is none. Under lock.
+    [[nodiscard]] Reach standing() const;
     // The connected context; only when reach() says ready. Under lock.
     [[nodiscard]] pa_context *context() const { return m_context; }
+    // Whether the connected server is PipeWire's PulseAudio server rather than PulseAudio itself, as
+    // its name says ("PulseAudio (on PipeWire …)"); only when reach() says ready. Under lock.
+    [[nodiscard]] bool onPipeWire() const;
     // Takes the server for one that did not answer in time: reach() says silent until it answers
     // again or the connection is lost. Under lock.
     void markSilent();
@@ -98,6 +108,8 @@ private:
     pa_operation *m_question = nullptr; // out to a silent server
     pa_time_event *m_reconnect = nullptr; // connectSoon's
     bool m_silent = false;
+    bool m_introduced = false; // the connected server said its name (m_serverName)
+    QString m_serverName;
     QString m_error;
     struct Listener {
         const void *key;

@@ -95,24 +95,15 @@ void PulseSample::play()
         if (m_samples.empty() || !pa_sample_spec_valid(&m_spec))
             throw AudioError::outputUnavailable(QStringLiteral("no clip loaded"));
         pruneOperations();
-        switch (m_connection->reach()) {
-        case PulseConnection::Reach::silent:
-            throw AudioError::serverNotResponding();
-        case PulseConnection::Reach::none:
-            throw AudioError::noOutputDevice(QStringLiteral("no sound server answers: ") + m_connection->errorString());
-        case PulseConnection::Reach::connecting:
+        if (m_connection->reachForPlay() == PulseConnection::Reach::connecting) {
             // Sent once the connection is made and the sound is with the server (onConnectionChanged).
             ++m_waiting;
-            break;
-        case PulseConnection::Reach::ready:
-            if (uploadedOnCurrent()) {
-                sendPlay(m_connection->context());
-            } else {
-                ++m_waiting;
-                if (!m_upload)
-                    upload(m_connection->context());
-            }
-            break;
+        } else if (uploadedOnCurrent()) {
+            sendPlay(m_connection->context());
+        } else {
+            ++m_waiting;
+            if (!m_upload)
+                upload(m_connection->context());
         }
         firstUnanswered = m_unanswered++ == 0;
     }

@@ -54,7 +54,7 @@ std::unique_ptr<PcmPlaying> KeystrokeSoundService::makeSound(
     std::unique_ptr<PcmPlaying> player = clip ? makePlayer() : nullptr;
     if (!player)
         return nullptr;
-    player->keepClipInServer();
+    player->playAsClicks();
     player->load(*clip);
     player->setVolume(volume);
     connect(player.get(), &PcmPlaying::playbackFailed, this, &KeystrokeSoundService::outputFailed);

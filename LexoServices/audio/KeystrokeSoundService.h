@@ -16,9 +16,9 @@ class PcmPlaying;
 
 // The typing drill's two feedback sounds: a short click per accepted keystroke and a low double tone
 // for a wrong key. Both are synthesised once, as 16-bit PCM WAV data, each loaded into a player of its
-// own that keeps its clip in the sound server (PcmPlaying::keepClipInServer): a key costs the server
-// neither a stream nor a wait, and fast typing overlaps its clicks. A key that cannot sound is told as
-// `outputFailed`, as a pronunciation is.
+// own made a voice for clicks (PcmPlaying::playAsClicks): a key costs the server neither a stream
+// nor a wait, each click keeps its place relative to its key, and fast typing overlaps its clicks. A
+// key that cannot sound is told as `outputFailed`, as a pronunciation is.
 class KeystrokeSoundService final : public QObject, public KeystrokeSounding {
     Q_OBJECT
 public:

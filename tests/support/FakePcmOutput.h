@@ -19,10 +19,10 @@ class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
 
-    void keepClipInServer() override
+    void playAsClicks() override
     {
-        if (loadsBeforeKeptInServer < 0)
-            loadsBeforeKeptInServer = loads;
+        if (loadsBeforePlayedAsClicks < 0)
+            loadsBeforePlayedAsClicks = loads;
     }
     void load(PcmBuffer clip) override
     {
@@ -105,7 +105,7 @@ public:
     bool playing = false;
     int loads = 0;
     // How many clips were loaded when the output was asked to keep its clip in the server; -1: never asked.
-    int loadsBeforeKeptInServer = -1;
+    int loadsBeforePlayedAsClicks = -1;
     int starts = 0;
     int stops = 0;
     double volume = 1.0;

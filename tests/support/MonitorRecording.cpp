@@ -62,6 +62,32 @@ QList<float> MonitorRecording::samplesUntilNow(std::chrono::milliseconds after)
     return QList<float>(floats, floats + m_bytes.size() / qsizetype(sizeof(float)));
 }
 
+std::vector<qint64> MonitorRecording::clickOnsets(const QList<float> &recording, qint64 from, int sampleRate)
+{
+    const qint64 window = std::max(1, sampleRate / 1000);
+    constexpr float loud = 0.0316f;
+    constexpr int quietBefore = 12;
+    std::vector<qint64> onsets;
+    int softWindows = quietBefore;
+    for (qint64 start = from; start + window <= recording.size(); start += window) {
+        float peak = 0.0f;
+        for (qint64 i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(recording[i]));
+        if (peak < loud) {
+            ++softWindows;
+            continue;
+        }
+        if (softWindows >= quietBefore) {
+            qint64 first = start;
+            while (std::abs(recording[first]) < loud)
+                ++first;
+            onsets.push_back(first);
+        }
+        softWindows = 0;
+    }
+    return onsets;
+}
+
 qint64 MonitorRecording::waitForSound(qint64 from, std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);

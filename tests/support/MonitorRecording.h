@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <chrono>
+#include <vector>
 
 namespace lexo::test {
 
@@ -33,6 +34,12 @@ public:
     bool start();
     // Everything recorded until now, once the recording went on for `after` more.
     [[nodiscard]] QList<float> samplesUntilNow(std::chrono::milliseconds after = std::chrono::milliseconds(500));
+
+    // Where short clicks begin in `recording` from `from` on (at `sampleRate`): a millisecond louder
+    // than -30 dBFS after at least 12 ms none was, placed at its first sample that loud. A key's click
+    // is that loud for about 12 ms, so clicks 33 ms apart are told apart, and two that sound as one
+    // are one onset.
+    [[nodiscard]] static std::vector<qint64> clickOnsets(const QList<float> &recording, qint64 from, int sampleRate);
 
     // The index of the first sample at or after `from` louder than -60 dBFS, waiting as the recording
     // comes in; -1 when none comes within `timeout`.

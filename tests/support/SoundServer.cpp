@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -129,6 +130,47 @@ bool SoundServer::startPipeWire()
         return false;
     }
     return true;
+}
+
+std::optional<QString> SoundServer::pactlOutput(const QStringList &arguments)
+{
+    QProcess pactl;
+    pactl.setProcessEnvironment(m_environment);
+    pactl.start(QStringLiteral("pactl"), QStringList { QStringLiteral("--server=") + address() } + arguments);
+    if (!pactl.waitForFinished(int(kSoundServerPatience.count())) || pactl.exitStatus() != QProcess::NormalExit
+        || pactl.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+int SoundServer::playbackStreams()
+{
+    const std::optional<QString> listed
+        = pactlOutput({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
+    return listed ? int(listed->count(u'\n')) : -1;
+}
+
+QStringList SoundServer::playbackStreamNames()
+{
+    QStringList names;
+    const QString listed = pactlOutput({ QStringLiteral("list"), QStringLiteral("sink-inputs") }).value_or(QString());
+    static const QRegularExpression name(QStringLiteral("media\\.name = \"([^\"]*)\""));
+    for (auto match = name.globalMatch(listed); match.hasNext();)
+        names.append(match.next().captured(1));
+    return names;
+}
+
+QStringList SoundServer::cachedSamples()
+{
+    QStringList names;
+    const QString listed = pactlOutput({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("samples") })
+                               .value_or(QString());
+    for (const QString &line : listed.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() > 1)
+            names.append(fields[1]);
+    }
+    return names;
 }
 
 bool SoundServer::runPactl(const QStringList &arguments)

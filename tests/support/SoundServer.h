@@ -63,6 +63,12 @@ public:
     // errorString(), when the daemon refused.
     bool holdSink(bool held);
     [[nodiscard]] QString address() const;
+    // How many playback streams the server holds now (its sink inputs); -1 when pactl fails.
+    [[nodiscard]] int playbackStreams();
+    // The names (media.name) of the playback streams the server holds now.
+    [[nodiscard]] QStringList playbackStreamNames();
+    // The names of the sounds in the server's sample cache now.
+    [[nodiscard]] QStringList cachedSamples();
     [[nodiscard]] QString errorString() const { return m_error; }
     // The processor time the server's running processes have used since they started, in
     // milliseconds: PulseAudio's daemon, or PipeWire's daemon, its PulseAudio server and its session
@@ -102,6 +108,8 @@ private:
     bool startPipeWire();
     // Runs pactl with `arguments` against the server; false, with the reason, when it fails.
     bool runPactl(const QStringList &arguments);
+    // What pactl printed for `arguments`; none when it failed.
+    std::optional<QString> pactlOutput(const QStringList &arguments);
     // Waits until WirePlumber has made the null sink the default output, which is when a stream
     // finds its way to it.
     bool waitForDefaultSink();

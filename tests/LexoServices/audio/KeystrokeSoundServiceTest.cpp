@@ -95,7 +95,7 @@ TEST(KeystrokeSoundService, KeepsEachSoundInTheServerAndPlaysItAtEachKey)
     ASSERT_EQ(made.size(), 2u); // the click's player, then the wrong key's
     for (size_t i = 0; i < made.size(); ++i) {
         EXPECT_EQ(made[i]->loads, 1);
-        EXPECT_EQ(made[i]->loadsBeforeKeptInServer, 0) << "not asked to keep its clip in the server first";
+        EXPECT_EQ(made[i]->loadsBeforePlayedAsClicks, 0) << "not made a voice for clicks first";
         EXPECT_DOUBLE_EQ(made[i]->volume, i == 0 ? 0.5 : 0.6);
         EXPECT_EQ(made[i]->loaded.frameCount(), i == 0 ? 1543 : 3969);
     }
