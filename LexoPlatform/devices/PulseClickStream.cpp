@@ -21,13 +21,6 @@ std::chrono::nanoseconds clickStreamNow()
     return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-// Why a play on `context` did not sound: a connection that is gone is no output at all.
-AudioError::Kind clickStreamFailureOn(pa_context *context)
-{
-    return context && pa_context_get_state(context) == PA_CONTEXT_READY ? AudioError::Kind::outputUnavailable
-                                                                        : AudioError::Kind::noOutputDevice;
-}
-
 quint32 clickStreamBytes(const pa_sample_spec &spec, std::chrono::milliseconds length)
 {
     return quint32(pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(length).count()), &spec));
@@ -129,7 +122,7 @@ void PulseClickStream::openStream()
     pa_context *context = m_connection->context();
     m_stream = pa_stream_new(context, "Lexo key sound", &m_spec, nullptr);
     if (!m_stream) {
-        failWaiting(clickStreamFailureOn(context));
+        failWaiting(PulseConnection::failureOn(context));
         return;
     }
     m_streamSpec = m_spec;
@@ -151,7 +144,7 @@ void PulseClickStream::openStream()
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         dropStream();
-        failWaiting(clickStreamFailureOn(context));
+        failWaiting(PulseConnection::failureOn(context));
     }
 }
 
@@ -169,7 +162,7 @@ void PulseClickStream::onStreamState(pa_stream *stream, void *clicks)
         pa_context *context = pa_stream_get_context(stream);
         LexoLog::warning(LexoLog::app(), u"The key sound's stream ended: %{public}s",
             { QString::fromUtf8(pa_strerror(pa_context_errno(context))) });
-        const AudioError::Kind reason = clickStreamFailureOn(context);
+        const AudioError::Kind reason = PulseConnection::failureOn(context);
         self->dropStream();
         self->failWaiting(reason);
         return;

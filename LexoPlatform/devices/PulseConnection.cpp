@@ -1,7 +1,5 @@
 #include "LexoPlatform/devices/PulseConnection.h"
 
-#include "LexoPlatform/AudioError.h"
-
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
@@ -112,6 +110,12 @@ PulseConnection::Reach PulseConnection::reachForPlay()
         break;
     }
     return now;
+}
+
+AudioError::Kind PulseConnection::failureOn(pa_context *context)
+{
+    return context && pa_context_get_state(context) == PA_CONTEXT_READY ? AudioError::Kind::outputUnavailable
+                                                                        : AudioError::Kind::noOutputDevice;
 }
 
 void PulseConnection::connectAnew()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
+
 #include <QString>
 
 #include <chrono>
@@ -86,6 +88,10 @@ public:
     void forget(const void *key);
 
     [[nodiscard]] QString errorString() const { return m_error; }
+
+    // What a stream or operation that failed on `context` tells its play: the server refused it while
+    // connected (output unavailable), or the connection is gone (no output device).
+    [[nodiscard]] static AudioError::Kind failureOn(pa_context *context);
 
     // Cancels `operation` where it is still out (its callback is then never called) and forgets it.
     // Under lock.

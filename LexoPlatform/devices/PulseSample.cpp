@@ -26,13 +26,6 @@ QByteArray uniqueSampleName()
         + QByteArray::number(++made);
 }
 
-// Why a play on `context` did not sound: a connection that is gone is no output at all.
-AudioError::Kind failureOn(pa_context *context)
-{
-    return context && pa_context_get_state(context) == PA_CONTEXT_READY ? AudioError::Kind::outputUnavailable
-                                                                        : AudioError::Kind::noOutputDevice;
-}
-
 } // namespace
 
 PulseSample::PulseSample(std::shared_ptr<PulseConnection> connection, QObject *parent)
@@ -143,7 +136,7 @@ void PulseSample::upload(pa_context *context)
     pa_stream_set_state_callback(m_upload, onUploadState, this);
     if (pa_stream_connect_upload(m_upload, m_samples.size() * sizeof(float)) < 0) {
         dropUpload();
-        failWaiting(failureOn(context));
+        failWaiting(PulseConnection::failureOn(context));
     }
 }
 
@@ -172,7 +165,7 @@ void PulseSample::onUploadState(pa_stream *stream, void *sample)
         LexoLog::warning(LexoLog::app(), u"A key sound did not reach the sound server: %{public}s",
             { QString::fromUtf8(pa_strerror(pa_context_errno(context))) });
         self->dropUpload();
-        self->failWaiting(failureOn(context));
+        self->failWaiting(PulseConnection::failureOn(context));
         return;
     }
     default:
@@ -188,7 +181,7 @@ void PulseSample::sendPlay(pa_context *context)
         return;
     }
     --m_unanswered;
-    const AudioError::Kind reason = failureOn(context);
+    const AudioError::Kind reason = PulseConnection::failureOn(context);
     QMetaObject::invokeMethod(
         this, [this, reason] { onAnswered(false, reason); }, Qt::QueuedConnection);
 }
@@ -206,7 +199,7 @@ void PulseSample::onPlayed(pa_context *context, int success, void *sample)
         return;
     }
     --self->m_unanswered;
-    const AudioError::Kind reason = success ? AudioError::Kind::outputUnavailable : failureOn(context);
+    const AudioError::Kind reason = success ? AudioError::Kind::outputUnavailable : PulseConnection::failureOn(context);
     QMetaObject::invokeMethod(
         self, [self, success, reason] { self->onAnswered(success != 0, reason); }, Qt::QueuedConnection);
 }
