@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/PcmBuffer.h"
 #include "LexoPlatform/SpeechSynthesizing.h"
 #include "LexoPlatform/devices/SpeechDispatcherVoice.h"
 
