@@ -833,7 +833,9 @@ TEST_P(JourneyTest, AFailedAnonymousSignInIsTriedAgainWhenTheTranslateScreenNeed
     const LogCapture log;
     ASSERT_NO_FATAL_FAILURE(launch());
     AccountModel *account = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() == 1; }, 10000))
+    // The refused attempt was made. A launch request that needs the user may already have asked again
+    // by the time this looks (see below), so the count is not held to one here.
+    ASSERT_TRUE(waitFor([&] { return (account = AppSurface(*root).account()) && anonymousRequests() >= 1; }, 10000))
         << "anonymous sign-ins asked: " << anonymousRequests() << ", account model " << (account ? "built" : "none");
     if (GetParam().region == LexoRegion::cn) {
         ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("CN anonymous sign-in failed")); }, 10000));
