@@ -66,23 +66,25 @@ void PulseClickVoice::play()
 
 void PulseClickVoice::playOn(bool pipeWire)
 {
-    if (pipeWire && !m_stream) {
-        m_stream = std::make_unique<PulseClickStream>(m_connection);
-        m_stream->setClip(m_samples, m_rate, m_channels);
-        m_stream->setVolume(m_volume);
-        connect(m_stream.get(), &PulseClickStream::started, this, &PulseClickVoice::started);
-        connect(m_stream.get(), &PulseClickStream::failed, this, &PulseClickVoice::failed);
-    } else if (!pipeWire && !m_sample) {
+    if (pipeWire) {
+        if (!m_stream) {
+            m_stream = std::make_unique<PulseClickStream>(m_connection);
+            m_stream->setClip(m_samples, m_rate, m_channels);
+            m_stream->setVolume(m_volume);
+            connect(m_stream.get(), &PulseClickStream::started, this, &PulseClickVoice::started);
+            connect(m_stream.get(), &PulseClickStream::failed, this, &PulseClickVoice::failed);
+        }
+        m_stream->play();
+        return;
+    }
+    if (!m_sample) {
         m_sample = std::make_unique<PulseSample>(m_connection);
         m_sample->setVolume(m_volume);
         m_sample->setClip(m_samples, m_rate, m_channels);
         connect(m_sample.get(), &PulseSample::started, this, &PulseClickVoice::started);
         connect(m_sample.get(), &PulseSample::failed, this, &PulseClickVoice::failed);
     }
-    if (pipeWire)
-        m_stream->play();
-    else
-        m_sample->play();
+    m_sample->play();
 }
 
 void PulseClickVoice::onConnectionChanged()

@@ -104,7 +104,7 @@ public:
     std::optional<AudioError::Kind> refuseLater;
     bool playing = false;
     int loads = 0;
-    // How many clips were loaded when the output was asked to keep its clip in the server; -1: never asked.
+    // How many clips were loaded when the output was made a voice for clicks; -1: never asked.
     int loadsBeforePlayedAsClicks = -1;
     int starts = 0;
     int stops = 0;

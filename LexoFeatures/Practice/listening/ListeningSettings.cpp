@@ -102,7 +102,7 @@ void ListeningSettings::holdLastUnitId(bool hold)
 void ListeningSettings::storeHeldUnitId()
 {
     const std::optional<QString> unitId = std::exchange(m_heldUnitId, std::nullopt);
-    // Even an equal value has the settings file written again.
+    // The word already stored is not stored again: a store writes the settings file even when equal.
     if (unitId && m_defaults.string(lastUnitIdKey) != unitId)
         m_defaults.setValue(lastUnitIdKey, *unitId);
 }

@@ -22,6 +22,16 @@
 
 namespace lexo {
 
+namespace {
+
+// A word as QML reads it; an empty item for none.
+LibraryWordItem listeningWordItem(const std::optional<LibraryWordResponse> &word)
+{
+    return word ? LibraryWordItem(*word) : LibraryWordItem();
+}
+
+} // namespace
+
 ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueueService &queue,
     PracticeArchiveStore &archiveStore, UserDefaults &defaults, ListeningSettings &settings,
     AudioPlaybackServicing &speaker, PreviewStreaming *preview, FeedbackCenter *feedbackCenter, Clock &clock,
@@ -76,8 +86,7 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
             m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
     });
     m_derived = Derived { masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
-    if (m_derived.currentWord)
-        m_currentWordItem = LibraryWordItem(*m_derived.currentWord);
+    m_currentWordItem = listeningWordItem(m_derived.currentWord);
 }
 
 ListeningViewModel::~ListeningViewModel()
@@ -423,7 +432,7 @@ void ListeningViewModel::refreshDerived()
     if (now.displayPhase != before.displayPhase)
         Q_EMIT displayPhaseChanged();
     if (now.currentWord != before.currentWord) {
-        m_currentWordItem = now.currentWord ? LibraryWordItem(*now.currentWord) : LibraryWordItem();
+        m_currentWordItem = listeningWordItem(now.currentWord);
         Q_EMIT currentWordChanged();
     }
     if (now.canShowItemsList != before.canShowItemsList)

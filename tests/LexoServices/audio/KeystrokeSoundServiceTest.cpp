@@ -81,10 +81,10 @@ TEST(KeystrokeSoundService, BothSoundsDecayToNearSilence)
     EXPECT_LT(std::abs(error.last()), 32767 * 0.54 * 0.02); // e^(-90 ms / 22 ms) ≈ 1.7 %
 }
 
-// One player per sound, each asked to keep its clip in the sound server before the clip is loaded:
+// One player per sound, each made a voice for clicks before the clip is loaded:
 // every key plays the click's player (plays overlap there, so no pool of players takes turns), every
 // wrong key the tone's.
-TEST(KeystrokeSoundService, KeepsEachSoundInTheServerAndPlaysItAtEachKey)
+TEST(KeystrokeSoundService, MakesEachSoundAVoiceForClicksAndPlaysItAtEachKey)
 {
     std::vector<FakePcmOutput *> made;
     KeystrokeSoundService service([&made]() -> std::unique_ptr<PcmPlaying> {
