@@ -423,7 +423,6 @@ void PcmPlayer::refreshTiming()
 {
     if (!m_stream || !m_feed.endsWhenHeard)
         return;
-    m_timingRefreshedAt = elapsed();
     // No callback: the answer only updates what pa_stream_get_time and feed() read.
     if (pa_operation *question = pa_stream_update_timing_info(m_stream, nullptr, nullptr))
         pa_operation_unref(question);
@@ -497,8 +496,7 @@ void PcmPlayer::readProgress()
     {
         const PulseConnection::Lock lock(*m_connection);
         taken = m_feed.writtenBytes;
-        if (elapsed() - m_timingRefreshedAt >= timingRefreshInterval)
-            refreshTiming();
+        refreshTiming();
     }
     if (m_stallWatch->stalled(taken, elapsed()))
         failClip(m_play, AudioError::Kind::outputUnavailable, QStringLiteral("the sound server took nothing more"));

@@ -65,11 +65,11 @@ public:
     static constexpr std::chrono::milliseconds lingering { 2000 };
     // How soon the server is asked again for its read index when it gave none.
     static constexpr std::chrono::milliseconds endCheckRetry { 10 };
-    // How often a playing clip's progress is read.
-    static constexpr std::chrono::milliseconds progressInterval { 250 };
-    // How often a stream that asks for its timing only at its clips' ends (a longer buffer) has it
-    // brought up to date besides, so that its clock holds in the middle of a long clip.
-    static constexpr std::chrono::milliseconds timingRefreshInterval { 1000 };
+    // How often a playing clip's progress is read (a stall is told seconds after it begins, so more
+    // often only wakes the GUI thread for nothing), and a stream that asks for its timing only at its
+    // clips' ends (a longer buffer) has it brought up to date besides, so that its clock holds in the
+    // middle of a long clip.
+    static constexpr std::chrono::milliseconds progressInterval { 1000 };
     // What the server is asked to hold ahead of what it plays, unless setBufferLength asked for more:
     // less let a loaded machine starve the stream midway through a clip. A stream starts once it holds
     // this much (or all of its clip), whatever its buffer.
@@ -168,7 +168,6 @@ private:
     QTimer m_lingerTimer; // closes a stream left idle
     QTimer m_startDeadline; // fails a play whose stream the server did not make ready in time
     QElapsedTimer m_clock;
-    std::chrono::milliseconds m_timingRefreshedAt { 0 };
     std::optional<PlaybackStallWatch> m_stallWatch;
     bool m_active = false; // a play is running whose end or failure has not been reported
     bool m_started = false; // its stream is ready (started reported)
