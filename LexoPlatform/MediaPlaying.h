@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
+
 #include <QObject>
 #include <QUrl>
 
@@ -29,6 +31,8 @@ public:
     // Asked to play, but no sound output could start: the file is fine, nothing will be heard until
     // playback is asked for again.
     [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
+    // Why, while isOutputUnavailable: no output at all, or a sound server that does not answer.
+    [[nodiscard]] virtual AudioError::Kind outputFailure() const { return AudioError::Kind::outputUnavailable; }
     // Prepares `file` away from this thread, at the rate playing, and joins it to the loaded file's
     // output once ready, `pause` of silence between them, while that file plays. At the loaded file's
     // end it then plays on without a break and is the loaded file (endOfMedia comes as usual, and

@@ -63,8 +63,9 @@ Q_SIGNALS:
     // the server took its last frame. One for each clip, in order.
     void playedBack();
     // The clip started by the last playFromStart stopped before its end, or never started: the sound
-    // server went away or was not there (noOutputDevice), did not answer in time
-    // (serverNotResponding), or took nothing more for longer than the clip lasts (outputUnavailable).
+    // server went away or was not there (noOutputDevice), did not answer in time or stopped answering
+    // in mid-clip (serverNotResponding), or, still answering, took nothing more for longer than the
+    // clip lasts (outputUnavailable).
     // Nothing more of it will be heard.
     void playbackFailed(lexo::AudioError::Kind reason = lexo::AudioError::Kind::outputUnavailable);
 };

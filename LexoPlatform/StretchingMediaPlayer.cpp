@@ -129,8 +129,9 @@ void StretchingMediaPlayer::startFromPosition()
     try {
         m_output->playFromStart();
         m_waiting = false;
-    } catch (const AudioError &) {
+    } catch (const AudioError &error) {
         // No output device: keep waiting, as a player without an audio route does.
+        m_outputFailure = error.kind();
         reportOutputLost();
     }
 }
@@ -144,10 +145,11 @@ void StretchingMediaPlayer::reportOutputLost()
     });
 }
 
-void StretchingMediaPlayer::onOutputFailed()
+void StretchingMediaPlayer::onOutputFailed(AudioError::Kind reason)
 {
     if (!m_playing || m_waiting)
         return;
+    m_outputFailure = reason;
     // The output went away under the clip: it waits for an output as one that could not start does,
     // and plays its part again from where that began when asked to play.
     m_position = m_segmentStart;

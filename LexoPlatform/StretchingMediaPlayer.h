@@ -35,6 +35,7 @@ public:
     void setRate(float rate) override;
     [[nodiscard]] TimeControlStatus timeControlStatus() const override;
     [[nodiscard]] bool isOutputUnavailable() const override;
+    [[nodiscard]] AudioError::Kind outputFailure() const override { return m_outputFailure; }
     void setNextSource(const QUrl &file, std::chrono::milliseconds pause) override;
     [[nodiscard]] bool advancedToNext() const override { return m_advanced; }
     // A file set to follow is still being decoded and stretched, whether or not it is still wanted.
@@ -46,7 +47,7 @@ public:
 private:
     void startFromPosition();
     void onPlayedBack();
-    void onOutputFailed();
+    void onOutputFailed(AudioError::Kind reason);
     void reportOutputLost();
     void onNextPrepared(quint64 ticket, ClipPreparer::Clip clip);
 
@@ -57,6 +58,7 @@ private:
     bool m_loaded = false;
     bool m_playing = false; // asked to play and not ended
     bool m_waiting = false; // asked to play but the output did not start
+    AudioError::Kind m_outputFailure = AudioError::Kind::outputUnavailable; // why, the last time it did not
     float m_rate = 1.0f;
     qint64 m_segmentStart = 0; // file frame where the output's current clip begins
     qint64 m_position = 0; // file frame reached when not playing

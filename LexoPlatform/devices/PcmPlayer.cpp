@@ -149,6 +149,7 @@ std::optional<QString> PcmPlayer::openStream(pa_context *context)
     m_stream = stream;
     pa_stream_set_state_callback(stream, onStreamState, this);
     pa_stream_set_write_callback(stream, onWritable, this);
+    pa_stream_set_latency_update_callback(stream, onTimingAnswered, this);
     const auto bufferBytes = quint32(pa_usec_to_bytes(pa_usec_t(m_bufferLength.count()) * 1000, &m_spec));
     const auto startBytes = quint32(pa_usec_to_bytes(pa_usec_t(bufferDuration.count()) * 1000, &m_spec));
     const pa_buffer_attr buffer { quint32(-1), bufferBytes, startBytes, quint32(-1), quint32(-1) };
@@ -194,6 +195,7 @@ void PcmPlayer::onStreamReady(quint64 play)
     scheduleEndCheck(m_clips.empty() ? 0 : m_clips.front().start);
     {
         const PulseConnection::Lock lock(*m_connection);
+        m_feed.answeredAt = elapsed();
         refreshTiming();
     }
     Q_EMIT started();
@@ -302,6 +304,7 @@ void PcmPlayer::stop()
         PulseConnection::cancel(m_readIndexQuestion);
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
         m_lingeringStream = std::exchange(m_stream, nullptr);
         m_lingerTimer.start();
         return;
@@ -355,6 +358,13 @@ void PcmPlayer::onStreamState(pa_stream *stream, void *player)
     QMetaObject::invokeMethod(
         self, [self, play, reason, connectionLost] { self->onStreamFailed(play, reason, connectionLost); },
         Qt::QueuedConnection);
+}
+
+void PcmPlayer::onTimingAnswered(pa_stream *stream, void *player)
+{
+    auto *self = static_cast<PcmPlayer *>(player);
+    if (stream == self->m_stream)
+        self->m_feed.answeredAt = self->elapsed();
 }
 
 void PcmPlayer::onWritable(pa_stream *stream, size_t bytes, void *player)
@@ -493,12 +503,20 @@ void PcmPlayer::readProgress()
     if (!m_active || !m_stallWatch)
         return;
     qint64 taken = 0;
+    std::chrono::milliseconds answeredAt { 0 };
     {
         const PulseConnection::Lock lock(*m_connection);
         taken = m_feed.writtenBytes;
+        answeredAt = m_feed.answeredAt;
         refreshTiming();
     }
-    if (m_stallWatch->stalled(taken, elapsed()))
+    if (!m_stallWatch->stalled(taken, elapsed()))
+        return;
+    // A server held up or hung answers nothing either; one that still answers has an output that
+    // plays nothing.
+    if (elapsed() - answeredAt >= silentServer)
+        failClip(m_play, AudioError::Kind::serverNotResponding, QStringLiteral("the sound server stopped answering"));
+    else
         failClip(m_play, AudioError::Kind::outputUnavailable, QStringLiteral("the sound server took nothing more"));
 }
 
@@ -543,6 +561,7 @@ void PcmPlayer::closeStream()
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
     m_stream = nullptr;

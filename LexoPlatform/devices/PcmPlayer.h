@@ -70,6 +70,10 @@ public:
     // clips' ends (a longer buffer) has it brought up to date besides, so that its clock holds in the
     // middle of a long clip.
     static constexpr std::chrono::milliseconds progressInterval { 1000 };
+    // A stream's timing questions are answered at least every 1.5 s by a server that runs: one that
+    // answered none for this long when its stream stalled is told as not answering, not as an output
+    // that plays nothing.
+    static constexpr std::chrono::milliseconds silentServer { 3000 };
     // What the server is asked to hold ahead of what it plays, unless setBufferLength asked for more:
     // less let a loaded machine starve the stream midway through a clip. A stream starts once it holds
     // this much (or all of its clip), whatever its buffer.
@@ -97,6 +101,8 @@ private:
         // A stream with a longer buffer (setBufferLength): its clips end once the server's read index,
         // less what the sink holds ahead of what it plays, has passed them.
         bool endsWhenHeard = false;
+        // When the server last answered one of the stream's timing questions (the player's clock).
+        std::chrono::milliseconds answeredAt { 0 };
     };
 
     // Starts the play's stream where the connection is ready; waits for it while it connects (its
@@ -110,6 +116,7 @@ private:
     static void onStreamState(pa_stream *stream, void *player);
     static void onWritable(pa_stream *stream, size_t bytes, void *player);
     static void onTiming(pa_stream *stream, int success, void *player);
+    static void onTimingAnswered(pa_stream *stream, void *player);
     void feed(pa_stream *stream, size_t bytes);
     // Feeds what the server asked for while the stream had nothing; under the connection's lock.
     void feedWhatWasAsked();

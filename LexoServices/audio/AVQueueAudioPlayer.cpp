@@ -41,6 +41,11 @@ bool AVQueueAudioPlayer::isOutputUnavailable() const
     return m_player->isOutputUnavailable();
 }
 
+AudioError::Kind AVQueueAudioPlayer::outputFailure() const
+{
+    return m_player->outputFailure();
+}
+
 void AVQueueAudioPlayer::enqueue(const QUrl &url, const QString &trackId)
 {
     m_queue.append(Item { url, trackId });

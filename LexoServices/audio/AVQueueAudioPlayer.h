@@ -25,6 +25,7 @@ public:
     void setRate(float rate) override;
     [[nodiscard]] TimeControlStatus timeControlStatus() const override;
     [[nodiscard]] bool isOutputUnavailable() const override;
+    [[nodiscard]] AudioError::Kind outputFailure() const override;
     void enqueue(const QUrl &url, const QString &trackId) override;
     void removeAll() override;
     [[nodiscard]] bool joinsItems() const override { return true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPlatform/AudioError.h"
 #include "LexoPlatform/MediaPlaying.h"
 #include "LexoServices/streams/AsyncQueue.h"
 
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] virtual TimeControlStatus timeControlStatus() const = 0;
     // Waiting because no sound output could start, not because the item stalls (MediaPlaying).
     [[nodiscard]] virtual bool isOutputUnavailable() const = 0;
+    // Why, while isOutputUnavailable: no output at all, or a sound server that does not answer.
+    [[nodiscard]] virtual AudioError::Kind outputFailure() const { return AudioError::Kind::outputUnavailable; }
     virtual void enqueue(const QUrl &url, const QString &trackId) = 0;
     virtual void removeAll() = 0;
     // Whether queueNext joins items; a player that cannot ignores it.

@@ -410,7 +410,7 @@ QCoro::Task<void> PracticeAudioQueueService::runWatchdog(Self self, quint64 gene
 void PracticeAudioQueueService::pauseForMissingOutput()
 {
     pause();
-    Q_EMIT outputUnavailable();
+    Q_EMIT outputUnavailable(m_player.outputFailure());
 }
 
 // Replacing the words and changing the settings

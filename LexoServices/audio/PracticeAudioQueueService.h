@@ -116,9 +116,9 @@ Q_SIGNALS:
     void totalUnitsChanged();
     void isPlayingChanged();
     void isBufferingChanged();
-    // Playback was asked for but no sound output could start; playback is paused and the files are
-    // kept.
-    void outputUnavailable();
+    // Playback was asked for but no sound output could start, for `reason` (no output at all, or a
+    // sound server that does not answer); playback is paused and the files are kept.
+    void outputUnavailable(lexo::AudioError::Kind reason);
 
 private:
     using Self = QPointer<PracticeAudioQueueService>;

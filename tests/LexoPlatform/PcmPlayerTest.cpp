@@ -283,7 +283,7 @@ TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongPipeWireWasAway)
 }
 
 // A server that holds still takes nothing more: the clip fails once nothing moved for its own length
-// and the margin, and no end is reported.
+// and the margin, for a server that does not answer, and no end is reported.
 TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
@@ -299,7 +299,27 @@ TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
     EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 30000));
     EXPECT_GE(held.elapsed(), PlaybackStallWatch::margin.count());
     EXPECT_EQ(rig.ends, 0);
+    // The server answered nothing either: told as a server that does not answer, not as no output.
+    EXPECT_EQ(rig.lastFailure, AudioError::Kind::serverNotResponding);
     server.thaw();
+}
+
+// A server that answers but whose sink reads nothing (held still) fails the clip the same way, told
+// as an output that plays nothing: the server is there and answering.
+TEST(PcmPlayerOnSoundServer, FailsAClipWhoseSinkReadsNothingAsNoOutputWhileTheServerAnswers)
+{
+    LEXO_RUN_WITH_OWN_PULSEAUDIO();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
+    rig.player.playFromStart();
+    ASSERT_TRUE(test::waitFor([&] { return rig.starts == 1; }));
+    ASSERT_TRUE(server.holdSink(true)) << server.errorString().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 30000));
+    EXPECT_EQ(rig.lastFailure, AudioError::Kind::outputUnavailable);
+    EXPECT_EQ(rig.ends, 0);
+    ASSERT_TRUE(server.holdSink(false)) << server.errorString().toStdString();
 }
 
 // A listening round's stream holds two seconds and more ahead of what is heard and asks the server

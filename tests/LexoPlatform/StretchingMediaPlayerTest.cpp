@@ -153,6 +153,33 @@ TEST(StretchingMediaPlayer, WithoutAnOutputItWaitsAndDoesNotFailTheFile)
     EXPECT_EQ(rig.failures, 0);
 }
 
+// Whichever way the output could not play (refused at once, refused once asked, lost midway), the
+// player tells why while it waits: a sound server that does not answer, or no output.
+TEST(StretchingMediaPlayer, TellsWhyItsOutputCouldNotPlay)
+{
+    enum class Road { atOnce, later, midway };
+    for (const Road road : { Road::atOnce, Road::later, Road::midway }) {
+        for (const AudioError::Kind reason : { AudioError::Kind::serverNotResponding, AudioError::Kind::noOutputDevice,
+                 AudioError::Kind::outputUnavailable }) {
+            SCOPED_TRACE(testing::Message() << "road " << int(road) << ", reason " << int(reason));
+            Rig rig;
+            if (road == Road::atOnce)
+                rig.output->startError = AudioError::ofKind(reason, QStringLiteral("refused"));
+            if (road == Road::later)
+                rig.output->refuseLater = reason;
+            rig.player->setSource(tone());
+            rig.player->play();
+            test::settle();
+            if (road == Road::midway)
+                rig.output->lose(reason);
+            test::settle();
+            ASSERT_TRUE(rig.player->isOutputUnavailable());
+            EXPECT_EQ(rig.player->outputFailure(), reason);
+            EXPECT_EQ(rig.outputLosses, 1);
+        }
+    }
+}
+
 QUrl blip()
 {
     return QUrl::fromLocalFile(test::testDataPath(QStringLiteral("audio/blip-660hz-24k.mp3")));

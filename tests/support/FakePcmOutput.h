@@ -13,8 +13,9 @@ namespace lexo::test {
 // throw as a machine without sound does, `startError` with that error; a play it takes reports its
 // start from the event loop, or with `refuseLater` fails then for that reason, as a sound server that
 // went away or did not answer in time; `finish()` reports the clip played to its end,
-// `lose()` the clip lost midway, as when the sound server goes away. With `joins` it takes appended
-// clips while it plays (`appended`, each with its pause), and finish() then ends one clip at a time.
+// `lose()` the clip lost midway (for a reason), as when the sound server goes away or stops
+// answering. With `joins` it takes appended clips while it plays (`appended`, each with its pause),
+// and finish() then ends one clip at a time.
 class FakePcmOutput : public PcmPlaying {
 public:
     using PcmPlaying::PcmPlaying;
@@ -83,12 +84,12 @@ public:
     }
 
     // Reports the clip that plays as lost, as the device does.
-    void lose()
+    void lose(AudioError::Kind reason = AudioError::Kind::outputUnavailable)
     {
         if (!playing)
             return;
         playing = false;
-        Q_EMIT playbackFailed();
+        Q_EMIT playbackFailed(reason);
     }
 
     struct Appended {

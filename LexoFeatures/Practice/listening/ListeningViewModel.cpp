@@ -81,9 +81,9 @@ ListeningViewModel::ListeningViewModel(LibraryWords &library, PracticeAudioQueue
     m_settings.holdLastUnitId(m_queue.isPlaying());
     connect(&m_queue, &PracticeAudioQueueService::currentIndexChanged, this, &ListeningViewModel::currentIndexChanged);
     connect(&m_queue, &PracticeAudioQueueService::totalUnitsChanged, this, &ListeningViewModel::totalUnitsChanged);
-    connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this] {
+    connect(&m_queue, &PracticeAudioQueueService::outputUnavailable, this, [this](AudioError::Kind reason) {
         if (m_feedbackCenter)
-            m_feedbackCenter->error(noOutputToast(), LexoIcon::volume);
+            m_feedbackCenter->error(outputToast(reason), LexoIcon::volume);
     });
     m_derived = Derived { masteredCount(), displayPhaseCase(), currentWord(), canShowItemsList() };
     m_currentWordItem = listeningWordItem(m_derived.currentWord);
@@ -486,8 +486,11 @@ QString ListeningViewModel::masteredToast()
     return LexoTexts::string(QStringLiteral("practice.listening.masteredToast"));
 }
 
-QString ListeningViewModel::noOutputToast()
+QString ListeningViewModel::outputToast(AudioError::Kind reason)
 {
+    // A sound server that does not answer is told as such; anything else is no output at all.
+    if (reason == AudioError::Kind::serverNotResponding)
+        return AudioError::serverNotResponding().userMessage();
     return LexoTexts::string(QStringLiteral("practice.listening.noOutputToast"));
 }
 

@@ -8,6 +8,7 @@
 #include "LexoFeatures/Practice/listening/ListeningSettings.h"
 #include "LexoFeatures/Practice/listening/ListeningWordListModel.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoPlatform/AudioError.h"
 #include "LexoServices/account/SignOutResetting.h"
 #include "LexoServices/streams/DelaySlot.h"
 #include "LexoServices/streams/IntentSlot.h"
@@ -81,7 +82,7 @@ public:
     Q_ENUM(Phase)
 
     [[nodiscard]] static QString masteredToast();
-    [[nodiscard]] static QString noOutputToast();
+    [[nodiscard]] static QString outputToast(AudioError::Kind reason);
 
     // `preview` and `feedbackCenter` may be null (no detail following, no toasts). `speaker` is the
     // application's pronunciation player (the information panel's speak buttons). The clock times the

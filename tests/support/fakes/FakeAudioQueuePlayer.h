@@ -47,6 +47,8 @@ public:
     // with `noOutput`).
     TimeControlStatus statusWhilePlaying = TimeControlStatus::playing;
     bool noOutput = false;
+    // Why there is no output, while `noOutput`.
+    AudioError::Kind outputFailureKind = AudioError::Kind::outputUnavailable;
 
     [[nodiscard]] float rate() const override { return m_playing ? m_rate : 0.0f; }
     void setRate(float rate) override
@@ -63,6 +65,7 @@ public:
         return m_playing ? statusWhilePlaying : TimeControlStatus::paused;
     }
     [[nodiscard]] bool isOutputUnavailable() const override { return m_playing && noOutput; }
+    [[nodiscard]] AudioError::Kind outputFailure() const override { return outputFailureKind; }
     void enqueue(const QUrl &url, const QString &trackId) override
     {
         calls.append(QStringLiteral("enqueue ") + trackId);

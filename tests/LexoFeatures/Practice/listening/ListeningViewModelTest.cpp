@@ -628,6 +628,38 @@ TEST_F(ListeningViewModelTest, NoOutputDeviceShowsTheErrorToast)
     EXPECT_EQ(feedback.active().first().message, QStringLiteral("没有可用的音频输出设备"));
 }
 
+// The notice says why nothing can be heard: a sound server that does not answer is told as such, and
+// only what is not a server's silence as no output device.
+TEST_F(ListeningViewModelTest, TheNoticeOfAMissingOutputSaysWhetherTheServerDoesNotAnswer)
+{
+    const struct {
+        AudioError::Kind reason;
+        const char16_t *told;
+    } cases[] = {
+        { AudioError::Kind::serverNotResponding, u"声音服务没有响应" },
+        { AudioError::Kind::noOutputDevice, u"没有可用的音频输出设备" },
+        { AudioError::Kind::outputUnavailable, u"没有可用的音频输出设备" },
+    };
+    serve(QStringLiteral("g1"), { "a" });
+    loadGroups();
+    rig.player.noOutput = true;
+    rig.player.statusWhilePlaying = TimeControlStatus::waitingToPlayAtSpecifiedRate;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.told).toStdString());
+        const QList<Feedback> shown = feedback.active();
+        for (const Feedback &toast : shown)
+            feedback.dismiss(toast.id);
+        rig.player.outputFailureKind = c.reason;
+        model->togglePlay();
+        settle();
+        for (int i = 0; i < 5 && feedback.active().isEmpty(); ++i)
+            rig.clock.advance(PracticeAudioQueueService::watchdogInterval);
+        ASSERT_EQ(feedback.active().size(), 1);
+        EXPECT_EQ(feedback.active().first().message, QString::fromUtf16(c.told));
+        EXPECT_FALSE(model->isPlaying());
+    }
+}
+
 TEST(ListeningWordListModelTest, MasteredWordsComeFirstUnderTheirHeaderAndAreNeverCurrent)
 {
     ListeningWordListModel list;
