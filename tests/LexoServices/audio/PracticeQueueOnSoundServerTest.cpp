@@ -43,12 +43,28 @@ struct SoundServerQueueRig {
             [this](const QString &text, const QString &) { evicted.append(text); },
             [] { return QStringLiteral("en-US-Neural2-C"); }, [] { return QStringLiteral("cmn-CN-Wavenet-A"); }, clock,
             [](const QString &) {});
-        QObject::connect(queue.get(), &PracticeAudioQueueService::outputUnavailable, [this] { ++notices; });
+        QObject::connect(queue.get(), &PracticeAudioQueueService::outputUnavailable, [this](AudioError::Kind reason) {
+            ++notices;
+            lastNotice = reason;
+        });
         for (int i = 0; i < count; ++i)
             units.append({ QStringLiteral("w%1").arg(i), QStringLiteral("word %1").arg(i), QString() });
         config.includeZhAudio = false; // one play of each word, one after the other without a pause
     }
     ~SoundServerQueueRig() { queue->stop(); }
+
+    // As a user presses play again, after each notice, until a track plays to its end; false when none
+    // did within 30 s.
+    bool playAgainUntilATrackEnds()
+    {
+        return test::waitFor(
+            [this] {
+                if (!queue->isPlaying())
+                    queue->play();
+                return !ended.isEmpty();
+            },
+            30000);
+    }
 
     QUrl file;
     MonotonicClock clock;
@@ -60,6 +76,7 @@ struct SoundServerQueueRig {
     QStringList ended;
     int outputStarts = 0; // streams the server made ready
     int notices = 0;
+    AudioError::Kind lastNotice = AudioError::Kind::outputUnavailable;
 };
 
 // A round of twenty words at one play each, continuous: every clip plays to its end and reaches the
@@ -191,17 +208,36 @@ TEST(PracticeQueueOnSoundServer, PausesWithTheNoOutputNoticeWhenTheServerGoesAwa
     EXPECT_TRUE(rig.ended.isEmpty());
     EXPECT_TRUE(rig.evicted.isEmpty());
 
-    // As a user presses play again, after each notice, until it sounds.
-    EXPECT_TRUE(test::waitFor(
-        [&] {
-            if (!rig.queue->isPlaying())
-                rig.queue->play();
-            return !rig.ended.isEmpty();
-        },
-        30000));
+    EXPECT_TRUE(rig.playAgainUntilATrackEnds());
     EXPECT_EQ(rig.ended.value(0), QStringLiteral("w0")) << "the lost track plays again";
     EXPECT_TRUE(rig.evicted.isEmpty());
     EXPECT_TRUE(test::waitFor([&] { return sound.monitor.bursts() >= 1; }));
+}
+
+// The server holds still mid-track (stopped, as a hung server is): once it took nothing for the clip's
+// length and the margin, the queue stops showing "playing" and tells that the server does not answer,
+// not that there is no output, evicting nothing. Once the server runs again, play sounds.
+TEST(PracticeQueueOnSoundServer, PausesWithTheServerNotAnsweringWhenItHoldsStillAndPlaysOnceItRuns)
+{
+    LEXO_RUN_WITH_OWN_SOUND_SERVER();
+    test::SoundServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    SoundServerQueueRig rig(QStringLiteral("tone-440hz-24k.mp3"), 3);
+
+    test::await(rig.queue->load(rig.units, rig.config, std::nullopt, true));
+    ASSERT_TRUE(test::waitFor([&] { return rig.outputStarts == 1; }));
+    server.freeze();
+    EXPECT_TRUE(test::waitFor([&] { return !rig.queue->isPlaying(); }, 30000));
+    EXPECT_EQ(rig.notices, 1);
+    EXPECT_EQ(rig.lastNotice, AudioError::Kind::serverNotResponding);
+    EXPECT_TRUE(rig.ended.isEmpty());
+    EXPECT_TRUE(rig.evicted.isEmpty());
+
+    server.thaw();
+    EXPECT_TRUE(rig.playAgainUntilATrackEnds());
+    EXPECT_EQ(rig.ended.value(0), QStringLiteral("w0")) << "the held track plays again";
+    EXPECT_TRUE(rig.evicted.isEmpty());
 }
 
 } // namespace
