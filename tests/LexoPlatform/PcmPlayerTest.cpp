@@ -282,25 +282,32 @@ TEST(PcmPlayerOnSoundServer, PlaysAgainAtTheNextPlayHoweverLongPipeWireWasAway)
     playsAgainAtTheNextPlayHoweverLongTheServerWasAway(test::SoundServer::Kind::pipeWire);
 }
 
+// Starts `server`, connects this process to it and starts a blip on a new `rig` there.
+void playABlipOnTheTestsOwnServer(test::SoundServer &server, std::optional<PcmPlayerServerRig> &rig)
+{
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    test::SoundServer::connectThisProcess({ &server });
+    rig.emplace(QStringLiteral("blip-660hz-24k.mp3"));
+    rig->player.playFromStart();
+    ASSERT_TRUE(test::waitFor([&] { return rig->starts == 1; }));
+}
+
 // A server that holds still takes nothing more: the clip fails once nothing moved for its own length
 // and the margin, for a server that does not answer, and no end is reported.
 TEST(PcmPlayerOnSoundServer, FailsAClipTheServerStopsTaking)
 {
     LEXO_RUN_WITH_OWN_SOUND_SERVER();
     test::SoundServer server;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
-    rig.player.playFromStart();
-    ASSERT_TRUE(test::waitFor([&] { return rig.starts == 1; }));
+    std::optional<PcmPlayerServerRig> rig;
+    ASSERT_NO_FATAL_FAILURE(playABlipOnTheTestsOwnServer(server, rig));
     server.freeze();
     QElapsedTimer held;
     held.start();
-    EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 30000));
+    EXPECT_TRUE(test::waitFor([&] { return rig->failures == 1; }, 30000));
     EXPECT_GE(held.elapsed(), PlaybackStallWatch::margin.count());
-    EXPECT_EQ(rig.ends, 0);
+    EXPECT_EQ(rig->ends, 0);
     // The server answered nothing either: told as a server that does not answer, not as no output.
-    EXPECT_EQ(rig.lastFailure, AudioError::Kind::serverNotResponding);
+    EXPECT_EQ(rig->lastFailure, AudioError::Kind::serverNotResponding);
     server.thaw();
 }
 
@@ -310,15 +317,12 @@ TEST(PcmPlayerOnSoundServer, FailsAClipWhoseSinkReadsNothingAsNoOutputWhileTheSe
 {
     LEXO_RUN_WITH_OWN_PULSEAUDIO();
     test::SoundServer server;
-    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    test::SoundServer::connectThisProcess({ &server });
-    PcmPlayerServerRig rig(QStringLiteral("blip-660hz-24k.mp3"));
-    rig.player.playFromStart();
-    ASSERT_TRUE(test::waitFor([&] { return rig.starts == 1; }));
+    std::optional<PcmPlayerServerRig> rig;
+    ASSERT_NO_FATAL_FAILURE(playABlipOnTheTestsOwnServer(server, rig));
     ASSERT_TRUE(server.holdSink(true)) << server.errorString().toStdString();
-    EXPECT_TRUE(test::waitFor([&] { return rig.failures == 1; }, 30000));
-    EXPECT_EQ(rig.lastFailure, AudioError::Kind::outputUnavailable);
-    EXPECT_EQ(rig.ends, 0);
+    EXPECT_TRUE(test::waitFor([&] { return rig->failures == 1; }, 30000));
+    EXPECT_EQ(rig->lastFailure, AudioError::Kind::outputUnavailable);
+    EXPECT_EQ(rig->ends, 0);
     ASSERT_TRUE(server.holdSink(false)) << server.errorString().toStdString();
 }
 
