@@ -19,7 +19,7 @@ DesktopPlatform::DesktopPlatform(LexoRegion region, const QStringList &folders)
     , m_platform({ m_accessibility, m_systemSignals, *m_settings, m_systemSpeech,
           [this, region](ApiClient &client, const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
               return RemoteTTSService::make(
-                  client, defaults, region, std::make_unique<LoadedSoundOutput>(m_soundLibrary));
+                  client, defaults, region, m_speechCacheWriter, std::make_unique<LoadedSoundOutput>(m_soundLibrary));
           },
           [this]() -> std::unique_ptr<PcmPlaying> { return std::make_unique<LoadedSoundOutput>(m_soundLibrary); },
           [this]() -> std::unique_ptr<VoiceRecorderDevice> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lexo/AppPlatform.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/DeviceLibrary.h"
 #include "LexoPlatform/LoadedSpeechSynthesizer.h"
@@ -17,9 +18,9 @@ namespace lexo {
 
 // The installed application's platform: the desktop's accessibility settings and system signals,
 // the user's settings file, the system speech synthesiser, the sound output, the microphone, the
-// server voice of `region` and the desktop's keychain. The devices over Qt Multimedia, Qt
-// TextToSpeech and QtKeychain come from their libraries (`folders`: the application's own by
-// default), each loaded the first time one of its devices is used.
+// server voice of `region` (its cache written on a thread of its own) and the desktop's keychain. The devices over Qt
+// Multimedia, Qt TextToSpeech and QtKeychain come from their libraries (`folders`: the application's own by default),
+// each loaded the first time one of its devices is used.
 class DesktopPlatform {
 public:
     explicit DesktopPlatform(LexoRegion region, const QStringList &folders = DeviceLibrary::applicationFolders());
@@ -36,6 +37,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
     LoadedSpeechSynthesizer m_synthesizer;
     TTSService m_systemSpeech;
+    // Outlives the server voice, which the platform holds.
+    ModelWorkerThread m_speechCacheWriter { QStringLiteral("lexo.speech-cache") };
     AppPlatform m_platform;
 };
 

@@ -2,18 +2,12 @@
 
 #include "LexoPersistence/ModelContainer.h"
 #include "LexoPersistence/ModelWorkerThread.h"
-#include "domain/core/OneShot.h"
+#include "LexoPersistence/SerialExecutor.h"
 
 #include <QCoro/QCoroTask>
-#include <QFuture>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QString>
 
-#include <exception>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 
 namespace lexo {
@@ -42,66 +36,21 @@ public:
     // itself). An exception thrown by the job is rethrown to the awaiter.
     template <typename Job> [[nodiscard]] auto submit(Job job) -> QCoro::Task<std::invoke_result_t<Job, ModelContext &>>
     {
-        using Result = std::invoke_result_t<Job, ModelContext &>;
-        // The future always finishes normally: QFutureWatcher does not report a future that ended in
-        // an exception as finished, so the exception travels inside the outcome instead.
-        auto promise = std::make_shared<QPromise<Outcome<Result>>>();
-        QFuture<Outcome<Result>> future = promise->future();
-        promise->start();
-        post([promise, job = std::move(job)](ModelContext &context) mutable {
-            Outcome<Result> outcome;
-            try {
-                if constexpr (std::is_void_v<Result>)
-                    job(context);
-                else
-                    outcome.value.emplace(job(context));
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            promise->addResult(std::move(outcome));
-            promise->finish();
-        });
-        return awaitOutcome<Result>(std::move(future), m_alive);
+        Connection *connection = m_connection;
+        return m_jobs.submit([connection, job = std::move(job)]() mutable { return job(context(*connection)); });
     }
 
 private:
-    template <typename R> struct Outcome {
-        std::optional<R> value;
-        std::exception_ptr error;
-    };
-    template <typename R>
-    requires std::is_void_v<R>
-    struct Outcome<R> {
-        std::exception_ptr error;
-    };
+    // The connection, opened on the worker thread by the first job and closed there by the last, so
+    // that it never crosses threads.
+    struct Connection;
+    static ModelContext &context(Connection &connection);
 
-    template <typename R>
-    static QCoro::Task<R> awaitOutcome(QFuture<Outcome<R>> future, std::weak_ptr<bool> executorAlive)
-    {
-        const auto answered = std::make_shared<OneShot<>>(std::move(executorAlive));
-        auto *watcher = new QFutureWatcher<Outcome<R>>();
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [answered, watcher] {
-            watcher->deleteLater();
-            answered->finish();
-        });
-        watcher->setFuture(future);
-        co_await answered->wait();
-        Outcome<R> outcome = future.result();
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        if constexpr (!std::is_void_v<R>)
-            co_return std::move(*outcome.value);
-    }
-
-    void post(std::function<void(ModelContext &)> job);
-
-    struct Worker;
     ModelContainer m_container;
     std::unique_ptr<ModelWorkerThread> m_ownThread;
-    // Lives on the worker thread and is deleted there, by the destructor's last job.
-    Worker *m_worker;
-    // Reset first by the destructor: callers whose jobs finish later stay suspended.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Touched on the worker thread only; deleted there by the destructor's last job.
+    Connection *m_connection;
+    SerialExecutor m_jobs;
 };
 
 } // namespace lexo

@@ -117,7 +117,7 @@ struct AppBenchRoot {
                                      const UserDefaults &defaults) -> std::shared_ptr<RemoteTTSServicing> {
         return std::make_shared<RemoteTTSService>(client, defaults,
             std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-            std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
+            devices.speechCacheWriter, std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
     } };
     UserDefaults &defaults = devices.platform.defaults();
     QQmlEngine engine;

@@ -28,21 +28,22 @@ void forgetBrokenClip(TTSCacheStore &cache, const QUrl &url, const LexoError &er
 } // namespace
 
 RemoteTTSService::RemoteTTSService(ApiClient &apiClient, const UserDefaults &defaults,
-    std::unique_ptr<TTSCacheStore> cache, std::unique_ptr<AudioClipPlayer> clip)
+    std::unique_ptr<TTSCacheStore> cache, ModelWorkerThread &cacheWriter, std::unique_ptr<AudioClipPlayer> clip)
     : m_apiClient(apiClient)
     , m_defaults(defaults)
     , m_cache(std::move(cache))
+    , m_cacheWrites(cacheWriter)
     , m_clip(std::move(clip))
 {
 }
 
 RemoteTTSService::~RemoteTTSService() = default;
 
-std::shared_ptr<RemoteTTSService> RemoteTTSService::make(
-    ApiClient &apiClient, const UserDefaults &defaults, LexoRegion region, std::unique_ptr<PcmPlaying> output)
+std::shared_ptr<RemoteTTSService> RemoteTTSService::make(ApiClient &apiClient, const UserDefaults &defaults,
+    LexoRegion region, ModelWorkerThread &cacheWriter, std::unique_ptr<PcmPlaying> output)
 {
     return std::make_shared<RemoteTTSService>(apiClient, defaults,
-        std::make_unique<TTSCacheStore>(std::nullopt, region),
+        std::make_unique<TTSCacheStore>(std::nullopt, region), cacheWriter,
         std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
 }
 
@@ -103,7 +104,11 @@ QCoro::Task<QUrl> RemoteTTSService::ensureCached(QString text, QString voice)
     const HttpResult result = co_await m_apiClient.send(std::move(request), true);
     if (!isPlayableAudio(result.body))
         throw RemoteTTSError::emptyAudio();
-    co_return m_cache->store(result.body, trimmed, voice);
+    // Written on the cache's writer: the disk's wait (a synced file) is not this thread's.
+    const auto write
+        = [cache = m_cache.get(), audio = result.body, trimmed, voice] { return cache->store(audio, trimmed, voice); };
+    QCoro::Task<QUrl> writing = m_cacheWrites.submit(write);
+    co_return co_await std::move(writing);
 }
 
 void RemoteTTSService::evict(const QString &text, const QString &voice)

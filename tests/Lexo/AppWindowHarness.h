@@ -179,7 +179,8 @@ struct AppWindowHarness {
             return {};
         auto output = std::make_unique<FakePcmOutput>();
         output->failStart = true;
-        return backendSpeech(client, speechDefaults, folder.filePath(QStringLiteral("tts")), std::move(output));
+        return backendSpeech(client, speechDefaults, devices.speechCacheWriter, folder.filePath(QStringLiteral("tts")),
+            std::move(output));
     } };
     UserDefaults &defaults = devices.platform.defaults();
     Clock &clock = devices.platform.clock();

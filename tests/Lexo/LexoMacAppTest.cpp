@@ -100,7 +100,8 @@ protected:
             return {};
         auto output = std::make_unique<FakePcmOutput>();
         speechOutput = output.get();
-        return backendSpeech(client, defaults, folder.filePath(QStringLiteral("tts")), std::move(output));
+        return backendSpeech(
+            client, defaults, devices.speechCacheWriter, folder.filePath(QStringLiteral("tts")), std::move(output));
     } };
     TempSettings &temp = devices.temp;
     UserDefaults &defaults = devices.platform.defaults();

@@ -2,6 +2,7 @@
 
 #include "Lexo/AppPlatform.h"
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 #include "LexoServices/audio/AudioClipPlayer.h"
@@ -33,16 +34,19 @@ struct TestPlatform {
     FakeSystemSignals systemSignals;
     TempSettings temp;
     FakeSystemSpeech speech;
+    // Where the backend's speech is cached (backendSpeech); outlives the platform's services.
+    ModelWorkerThread speechCacheWriter { QStringLiteral("test.speech-cache") };
     AppPlatform platform;
 };
 
-// The backend's speech as the application plays it, kept in a speech cache in `cacheFolder`, played
+// The backend's speech as the application plays it, kept in a speech cache in `cacheFolder` written on
+// `cacheWriter`, played
 // through `output`: a sound output without a device (FakePcmOutput) that the caller may keep an eye on.
-inline std::shared_ptr<RemoteTTSServicing> backendSpeech(
-    ApiClient &client, const UserDefaults &defaults, const QString &cacheFolder, std::unique_ptr<FakePcmOutput> output)
+inline std::shared_ptr<RemoteTTSServicing> backendSpeech(ApiClient &client, const UserDefaults &defaults,
+    ModelWorkerThread &cacheWriter, const QString &cacheFolder, std::unique_ptr<FakePcmOutput> output)
 {
     return std::make_shared<RemoteTTSService>(client, defaults,
-        std::make_unique<TTSCacheStore>(cacheFolder, LexoRegion::intl),
+        std::make_unique<TTSCacheStore>(cacheFolder, LexoRegion::intl), cacheWriter,
         std::make_unique<AudioClipPlayer>(defaults, std::move(output)));
 }
 

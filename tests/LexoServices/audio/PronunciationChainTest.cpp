@@ -151,6 +151,7 @@ TEST(PronunciationChainWithoutSoundLibrary, EachSilentWordIsReported)
         [&](ApiClient &client) {
             return std::make_shared<RemoteTTSService>(client, rig.defaults,
                 std::make_unique<TTSCacheStore>(rig.folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                rig.cacheWriter,
                 std::make_unique<AudioClipPlayer>(rig.defaults, std::make_unique<LoadedSoundOutput>(sound)));
         },
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
@@ -188,8 +189,8 @@ template <typename Engine = test::FakeSpeechSynthesizer> struct PronunciationOnD
     AudioPlaybackService service { defaults, system,
         [this](ApiClient &client) {
             return std::make_shared<RemoteTTSService>(client, defaults,
-                std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
-                std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
+                std::make_unique<TTSCacheStore>(this->folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                this->cacheWriter, std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
         },
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };
 };

@@ -25,7 +25,7 @@ struct PronunciationOnSoundServer : RemoteTTSRig {
     AudioPlaybackService playback { defaults, system,
         [this](ApiClient &client) {
             return std::make_shared<RemoteTTSService>(client, defaults,
-                std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl),
+                std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), LexoRegion::intl), cacheWriter,
                 std::make_unique<AudioClipPlayer>(defaults, std::make_unique<PcmPlayer>()));
         },
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::hours(1)); } };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/ApiClientFixture.h"
@@ -41,7 +42,7 @@ struct RemoteTTSRig {
         auto fake = std::make_unique<FakePcmOutput>();
         output = fake.get();
         return std::make_shared<RemoteTTSService>(apiClient, defaults,
-            std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), region),
+            std::make_unique<TTSCacheStore>(folder.filePath(QStringLiteral("tts")), region), cacheWriter,
             std::make_unique<AudioClipPlayer>(defaults, std::move(fake)));
     }
 
@@ -53,6 +54,8 @@ struct RemoteTTSRig {
     TempSettings settings;
     SettingsUserDefaults defaults;
     TempFolder folder;
+    // Where the speech cache is written; outlives every service of the rig.
+    ModelWorkerThread cacheWriter { QStringLiteral("test.speech-cache") };
     LogCapture log;
     ApiClient apiClient { server.baseUrl(), injector, ApiClient::makeShortSession(), {},
         [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; } };

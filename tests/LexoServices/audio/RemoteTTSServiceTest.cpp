@@ -1,14 +1,21 @@
 #include "LexoServices/audio/RemoteTTSFixture.h"
 
+#include "LexoPersistence/SerialExecutor.h"
 #include "LexoPlatform/AudioError.h"
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/errors/NetworkError.h"
 #include "domain/settings/VoiceCatalog.h"
 
+#include "support/WaitFor.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace lexo {
 namespace {
@@ -103,6 +110,36 @@ TEST_F(RemoteTTSServiceTest, BackendErrorsPassUnchanged)
     EXPECT_EQ(error->kind(), NetworkError::Kind::httpStatus);
     EXPECT_EQ(error->status(), 404);
     EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+// The fetched clip reaches the disk on the cache's writer, never on the caller's thread, which would
+// wait for the disk meanwhile: with the writer held up, the clip is fetched and the caller's thread
+// goes on, but nothing is written and nobody is told of a file until the writer runs again.
+TEST_F(RemoteTTSServiceTest, AFetchedClipIsWrittenOnTheCacheWriterNotOnTheCallersThread)
+{
+    const QByteArray clip = audioFixture(QStringLiteral("hello.mp3"));
+    serve(clip);
+    const QString file = remote->cache().fileURL(QStringLiteral("word"), usFemale).toLocalFile();
+    QSemaphore goOn;
+    SerialExecutor writerHeldUp(cacheWriter);
+    writerHeldUp.post([&goOn] { goOn.acquire(); });
+
+    std::optional<QUrl> cached;
+    const auto fetch = [](RemoteTTSService &remote, QString voice, std::optional<QUrl> &cached) -> QCoro::Task<> {
+        cached = co_await remote.ensureCached(QStringLiteral("word"), voice);
+    };
+    QCoro::Task<> fetching = fetch(*remote, usFemale, cached);
+    EXPECT_TRUE(test::waitFor([&] { return server.requestCount() == 1; }));
+    EXPECT_FALSE(test::waitFor([&] { return cached.has_value(); }, 1500)) << "told of a file the writer never wrote";
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    goOn.release();
+    EXPECT_TRUE(test::waitFor([&] { return cached.has_value(); }));
+    EXPECT_EQ(cached, QUrl::fromLocalFile(file));
+    QFile written(file);
+    EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), clip);
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(RemoteTTSServiceTest, ATooSmallCachedFileIsFetchedAgain)

@@ -1,0 +1,37 @@
+#include "LexoPersistence/SerialExecutor.h"
+
+#include <QObject>
+#include <QSemaphore>
+#include <QThread>
+
+namespace lexo {
+
+SerialExecutor::SerialExecutor(ModelWorkerThread &thread)
+    : m_worker(new QObject)
+{
+    m_worker->moveToThread(&thread.thread());
+}
+
+SerialExecutor::~SerialExecutor()
+{
+    m_alive.reset();
+    // Queued behind every job already posted, so all of them run first; the worker goes on its own
+    // thread, where nothing of it runs any more.
+    QSemaphore finished;
+    QObject *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, &finished] {
+            worker->deleteLater();
+            finished.release();
+        },
+        Qt::QueuedConnection);
+    finished.acquire();
+}
+
+void SerialExecutor::post(std::function<void()> job)
+{
+    QMetaObject::invokeMethod(m_worker, std::move(job), Qt::QueuedConnection);
+}
+
+} // namespace lexo
