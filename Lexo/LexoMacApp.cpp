@@ -458,6 +458,7 @@ void LexoMacApp::registerScreens()
     addScreen<PracticeScreenEntry>(AppSidebar::practice, [this] {
         const StoreLocation location = m_environment.storeLocation.value_or(CacheStoreSupport::defaultLocation());
         return PracticeScreenEntry::Needs { .dataFolder = location.dataFolder,
+            .fileWriter = *m_storeThread,
             .defaults = m_defaults,
             .clock = m_clock,
             .library = *m_libraryViewModel->store(),

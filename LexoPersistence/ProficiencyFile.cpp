@@ -55,13 +55,14 @@ QDateTime ProficiencyFile::updatedAtIn(const JsonReader &r)
     }
 }
 
-ProficiencyFile::ProficiencyFile(
-    QString filePath, qint64 saveDebounceMs, Clock &clock, Contents contents, QObject *parent)
+ProficiencyFile::ProficiencyFile(QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer,
+    Contents contents, QObject *parent)
     : QObject(parent)
     , m_filePath(std::move(filePath))
     , m_saveDebounceMs(saveDebounceMs)
     , m_clock(clock)
     , m_contents(std::move(contents))
+    , m_writes(writer)
 {
 }
 
@@ -101,6 +102,7 @@ void ProficiencyFile::flush()
 {
     if (m_savePending)
         save();
+    m_writes.finishJobs();
 }
 
 void ProficiencyFile::scheduleSave()
@@ -131,8 +133,13 @@ void ProficiencyFile::save()
     const QByteArray data = m_contents();
     if (m_writeBlocked)
         return;
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
+    m_writes.post([filePath = m_filePath, data] { write(filePath, data); });
+}
+
+void ProficiencyFile::write(const QString &filePath, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         LexoLog::warning(LexoLog::persistence(),
             u"Proficiency file not saved · %{public}s · tried again with the next change", { file.errorString() });

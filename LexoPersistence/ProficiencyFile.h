@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LexoPersistence/ProficiencyStoreFile.h"
+#include "LexoPersistence/SerialExecutor.h"
 #include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
 
@@ -22,10 +23,13 @@ namespace lexo {
 
 class Clock;
 class JsonReader;
+class ModelWorkerThread;
 
 // The file of a practice proficiency store: one small JSON document of the user's own, on this device
 // only. Read once at the store's construction; written whole through QSaveFile a debounce after the
-// last change (at once with a debounce below 1), or at once by flush().
+// last change (at once with a debounce below 1), or at once by flush(). A write runs on the writer
+// thread, so that the GUI thread never waits for the file's sync; flush() and the destructor wait
+// for the writes asked for before them.
 //
 // A file that cannot be read or decoded is moved aside ("<name>.corrupt-<UTC time>") with one
 // warning and never overwritten; if it cannot be moved, nothing is written at all. A failed write is
@@ -51,8 +55,9 @@ public:
     // when some were dropped.
     template <class Record> static bool keepNewest(QMap<QString, Record> &records, qsizetype limit);
 
-    ProficiencyFile(
-        QString filePath, qint64 saveDebounceMs, Clock &clock, Contents contents, QObject *parent = nullptr);
+    // `writer` must outlive the file.
+    ProficiencyFile(QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, Contents contents,
+        QObject *parent = nullptr);
     ~ProficiencyFile() override;
 
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
@@ -69,10 +74,13 @@ public:
     void moveAside(QStringView reason);
     // Restarts the debounce (or saves at once).
     void scheduleSave();
-    // Writes a pending save now (at quit).
+    // Writes a pending save now and waits until it is on the disk (at quit).
     void flush();
 
 private:
+    // On the writer thread.
+    static void write(const QString &filePath, const QByteArray &data);
+
     QCoro::Task<> runDelayedSave(quint64 serial);
     void save();
 
@@ -84,6 +92,7 @@ private:
     bool m_savePending = false;
     // The unreadable file could not be moved aside: it is never overwritten.
     bool m_writeBlocked = false;
+    SerialExecutor m_writes;
 };
 
 template <class Record> bool ProficiencyFile::keepNewest(QMap<QString, Record> &records, qsizetype limit)

@@ -15,17 +15,17 @@ SerialExecutor::SerialExecutor(ModelWorkerThread &thread)
 SerialExecutor::~SerialExecutor()
 {
     m_alive.reset();
-    // Queued behind every job already posted, so all of them run first; the worker goes on its own
-    // thread, where nothing of it runs any more.
+    finishJobs();
+    // The worker goes on its own thread, where nothing of it runs any more.
+    m_worker->deleteLater();
+}
+
+void SerialExecutor::finishJobs()
+{
+    // Queued behind every job already posted, so all of them run first.
     QSemaphore finished;
-    QObject *worker = m_worker;
     QMetaObject::invokeMethod(
-        worker,
-        [worker, &finished] {
-            worker->deleteLater();
-            finished.release();
-        },
-        Qt::QueuedConnection);
+        m_worker, [&finished] { finished.release(); }, Qt::QueuedConnection);
     finished.acquire();
 }
 

@@ -60,6 +60,8 @@ public:
 
     // Runs `job` on the worker thread after every job submitted before it; nobody hears of it.
     void post(std::function<void()> job);
+    // Waits, blocking the caller, until every job submitted before has run.
+    void finishJobs();
 
 private:
     template <typename R> struct Outcome {

@@ -1,7 +1,9 @@
 // The typing speed history's save of 2,000 items against a bare write of the same document: a
 // QJsonDocument built from a ready QJsonObject, written through a QSaveFile. Both in one run, so that
-// the ratio compares like with like on the same machine state; the goal is at most 1.5.
+// the ratio compares like with like on the same machine state; the goal is at most 1.5. The store
+// writes on its writer thread: a save is timed until its write is done.
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "bench/BenchRuns.h"
 #include "support/TempFolder.h"
@@ -51,8 +53,9 @@ void BM_ProficiencySaveAgainstBareWrite(benchmark::State &state)
     if (!seed.open(QIODevice::WriteOnly) || seed.write(data) != data.size() || !seed.commit())
         qFatal("seed write failed");
     MonotonicClock clock;
+    ModelWorkerThread writer(QStringLiteral("bench.proficiency"));
     // Saves on every record: each record below is one whole save.
-    PracticeProficiencyStore store(storePath, 0, clock);
+    PracticeProficiencyStore store(storePath, 0, clock, writer);
     if (store.records().size() != 2000)
         qFatal("seed not read");
     const QString barePath = folder.filePath(QStringLiteral("bare.json"));
@@ -65,6 +68,7 @@ void BM_ProficiencySaveAgainstBareWrite(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         store.record(proficiencyBenchId(next++ % 2000), 42, kProficiencyBenchDay.addDays(1));
+        store.flush();
         storeMs += double(timer.nsecsElapsed()) / 1e6;
     }
     const double runs = double(state.iterations());

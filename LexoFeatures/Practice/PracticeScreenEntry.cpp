@@ -41,8 +41,9 @@ constexpr qint64 proficiencySaveDelayMs = 1000;
 PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
     : QObject(parent)
 {
-    m_practiceProficiency = std::make_unique<PracticeProficiencyStore>(
-        PracticeProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
+    m_practiceProficiency
+        = std::make_unique<PracticeProficiencyStore>(PracticeProficiencyStore::defaultFilePath(needs.dataFolder),
+            proficiencySaveDelayMs, needs.clock, needs.fileWriter);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_practiceProficiency.get(),
         &PracticeProficiencyStore::flush);
     // The key sounds' players open the audio output only when a sound first plays.
@@ -54,8 +55,9 @@ PracticeScreenEntry::PracticeScreenEntry(const Needs &needs, QObject *parent)
         typingReflowDebounceMs, m_practiceFeedbackCenter.get());
     m_warmUp = std::make_unique<PracticeDetailWarmService>(needs.warmUpClient);
     // The dictation drill.
-    m_spellingProficiency = std::make_unique<SpellingProficiencyStore>(
-        SpellingProficiencyStore::defaultFilePath(needs.dataFolder), proficiencySaveDelayMs, needs.clock);
+    m_spellingProficiency
+        = std::make_unique<SpellingProficiencyStore>(SpellingProficiencyStore::defaultFilePath(needs.dataFolder),
+            proficiencySaveDelayMs, needs.clock, needs.fileWriter);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_spellingProficiency.get(),
         &SpellingProficiencyStore::flush);
     m_spellingSettings = std::make_unique<SpellingSettings>(needs.defaults);

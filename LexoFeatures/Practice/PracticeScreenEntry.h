@@ -21,6 +21,7 @@ class KeystrokeSoundService;
 class LibraryWords;
 class ListeningSettings;
 class ListeningViewModel;
+class ModelWorkerThread;
 class PcmPlaying;
 class PracticeArchiveStore;
 class PracticeAudioQueueService;
@@ -48,8 +49,9 @@ public:
 
     // The references outlive the entry.
     struct Needs {
-        // The user's data folder, where the drills keep their files.
+        // The user's data folder, where the drills keep their files, and the thread that writes them.
         QString dataFolder;
+        ModelWorkerThread &fileWriter;
         UserDefaults &defaults;
         Clock &clock;
         // The application-wide library the drills take their groups and words from.

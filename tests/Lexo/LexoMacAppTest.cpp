@@ -27,6 +27,7 @@
 #include "LexoFeatures/Shell/AppServices.h"
 #include "LexoFeatures/Shell/ShellWindowController.h"
 #include "LexoFeatures/WordDetail/WordDetailViewModel.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "LexoPlatform/Mp3Decoder.h"
@@ -671,7 +672,8 @@ TEST_F(LexoMacAppTest, QuitWritesTheTypingSpeedsStillWaitingForTheirSave)
     EXPECT_FALSE(QFileInfo::exists(speeds)) << "the save waits a second";
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     ASSERT_TRUE(QFileInfo::exists(speeds));
-    EXPECT_TRUE(PracticeProficiencyStore(speeds, 1000, clock).bestRecentWPM(item->id).has_value());
+    ModelWorkerThread reader(QStringLiteral("test.files"));
+    EXPECT_TRUE(PracticeProficiencyStore(speeds, 1000, clock, reader).bestRecentWPM(item->id).has_value());
 }
 
 TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWritesThemAtQuit)
@@ -699,7 +701,8 @@ TEST_F(LexoMacAppTest, TheSpellingDrillKeepsItsDaysWhereARelaunchFindsThemAndWri
     EXPECT_FALSE(QFileInfo::exists(days)) << "the save waits a second";
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     ASSERT_TRUE(QFileInfo::exists(days));
-    EXPECT_EQ(SpellingProficiencyStore(days, 1000, clock).cleanDayCount(apple), 1);
+    ModelWorkerThread reader(QStringLiteral("test.files"));
+    EXPECT_EQ(SpellingProficiencyStore(days, 1000, clock, reader).cleanDayCount(apple), 1);
 }
 
 TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpeed)
@@ -734,9 +737,11 @@ TEST_F(LexoMacAppTest, TheTypingDrillOpensTheInboxSpeaksItsWordAndRecordsItsSpee
     }));
     // The word's speed was recorded: the quit writes it where a relaunch reads it.
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
-    EXPECT_TRUE(PracticeProficiencyStore(folder.path() + QStringLiteral("/Lexo/practice-proficiency.json"), 1000, clock)
-                    .bestRecentWPM(item->id)
-                    .has_value());
+    ModelWorkerThread reader(QStringLiteral("test.files"));
+    EXPECT_TRUE(
+        PracticeProficiencyStore(folder.path() + QStringLiteral("/Lexo/practice-proficiency.json"), 1000, clock, reader)
+            .bestRecentWPM(item->id)
+            .has_value());
 }
 
 TEST_F(LexoMacAppTest, RequestsInFlightEndWithTheApplicationSoALateAnswerResumesNothing)

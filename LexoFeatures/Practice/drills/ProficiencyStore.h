@@ -13,6 +13,7 @@
 namespace lexo {
 
 class Clock;
+class ModelWorkerThread;
 
 // One record per practice item, kept in a ProficiencyFile: read at construction, saved a while after
 // the last change, or at once by flush(). A save keeps the newest `recordLimit` records.
@@ -23,14 +24,15 @@ public:
     static constexpr qsizetype recordLimit = 2000;
 
     [[nodiscard]] const QMap<QString, Record> &records() const { return m_records; }
-    // Writes a pending save now (at quit).
+    // Writes a pending save now and waits until it is on the disk (at quit).
     void flush() { m_file.flush(); }
 
 protected:
-    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change.
-    ProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent)
+    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change. The file is written
+    // on `writer`, which must outlive the store.
+    ProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, QObject *parent)
         : ProficiencyStoreBase(parent)
-        , m_file(std::move(filePath), saveDebounceMs, clock, [this] { return contents(); })
+        , m_file(std::move(filePath), saveDebounceMs, clock, writer, [this] { return contents(); })
         , m_records(m_file.template readRecords<Record>())
     {
     }

@@ -38,8 +38,8 @@ QString SpellingProficiencyStore::dayKey(const QDateTime &time)
 }
 
 SpellingProficiencyStore::SpellingProficiencyStore(
-    QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent)
-    : ProficiencyStore(std::move(filePath), saveDebounceMs, clock, parent)
+    QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, QObject *parent)
+    : ProficiencyStore(std::move(filePath), saveDebounceMs, clock, writer, parent)
 {
 }
 

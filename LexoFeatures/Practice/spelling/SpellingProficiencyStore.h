@@ -13,6 +13,7 @@
 namespace lexo {
 
 class Clock;
+class ModelWorkerThread;
 class JsonWriter;
 
 // One practice item's clean days in SpellingProficiencyStore.
@@ -50,8 +51,9 @@ public:
     // The local calendar day of `time`, "%04d-%02d-%02d".
     [[nodiscard]] static QString dayKey(const QDateTime &time);
 
-    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change.
-    SpellingProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent = nullptr);
+    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change; `writer` writes it.
+    SpellingProficiencyStore(
+        QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, QObject *parent = nullptr);
     ~SpellingProficiencyStore() override;
 
     [[nodiscard]] qsizetype cleanDayCount(const QString &itemID) const;

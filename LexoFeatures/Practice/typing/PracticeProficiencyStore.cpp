@@ -31,8 +31,8 @@ QString PracticeProficiencyStore::defaultFilePath(const QString &dataFolder)
 }
 
 PracticeProficiencyStore::PracticeProficiencyStore(
-    QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent)
-    : ProficiencyStore(std::move(filePath), saveDebounceMs, clock, parent)
+    QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, QObject *parent)
+    : ProficiencyStore(std::move(filePath), saveDebounceMs, clock, writer, parent)
 {
 }
 

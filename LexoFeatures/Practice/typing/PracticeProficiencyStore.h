@@ -14,6 +14,7 @@
 namespace lexo {
 
 class Clock;
+class ModelWorkerThread;
 class JsonWriter;
 
 // One practice item's typing speeds in PracticeProficiencyStore.
@@ -52,8 +53,9 @@ public:
     // "<dataFolder>/Lexo/practice-proficiency.json"; the temporary folder stands in for a missing one.
     [[nodiscard]] static QString defaultFilePath(const QString &dataFolder);
 
-    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change.
-    PracticeProficiencyStore(QString filePath, qint64 saveDebounceMs, Clock &clock, QObject *parent = nullptr);
+    // Loads the file at once. A `saveDebounceMs` below 1 saves on every change; `writer` writes it.
+    PracticeProficiencyStore(
+        QString filePath, qint64 saveDebounceMs, Clock &clock, ModelWorkerThread &writer, QObject *parent = nullptr);
     ~PracticeProficiencyStore() override;
 
     // Adds a speed to the item's recent runs (values below 1 are ignored) and schedules a save.

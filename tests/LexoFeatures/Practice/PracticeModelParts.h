@@ -6,6 +6,7 @@
 #include "LexoFeatures/Practice/drills/TypingText.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 
 #include "support/Await.h"
@@ -63,7 +64,8 @@ struct PracticeModelParts {
     FakeIdentitySession identity;
     LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, nullptr, defaults, clock };
     PracticeArchiveStore archiveStore { archive, sync, defaults, nullptr };
-    PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock };
+    ModelWorkerThread fileWriter { QStringLiteral("test.files") };
+    PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock, fileWriter };
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
     PracticeFakePreview preview;

@@ -10,6 +10,7 @@
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/PracticeMode.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"
@@ -42,8 +43,10 @@ struct PracticeScreenHarness {
     TempFolder folder;
     ManualClock &clock = listening.rig.clock;
     SettingsUserDefaults &defaults = listening.library.defaults;
-    PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock };
-    SpellingProficiencyStore spellingProficiency { folder.filePath(QStringLiteral("spelling.json")), 1000, clock };
+    ModelWorkerThread fileWriter { QStringLiteral("test.files") };
+    PracticeProficiencyStore proficiency { folder.filePath(QStringLiteral("speeds.json")), 1000, clock, fileWriter };
+    SpellingProficiencyStore spellingProficiency { folder.filePath(QStringLiteral("spelling.json")), 1000, clock,
+        fileWriter };
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
     AudioPlaybackServicing &pronunciation;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPersistence/SerialExecutor.h"
+
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
@@ -17,15 +20,30 @@
 
 namespace lexo::test {
 
-// A proficiency store's file in a fresh data folder, on a manual clock, with the log captured.
+// A proficiency store's file in a fresh data folder, on a manual clock, with the log captured. The
+// file is written on a writer thread: what is looked at on the disk is looked at once the writes asked
+// for so far are done.
 template <class Store> class ProficiencyFileFixture : public ::testing::Test {
 protected:
     TempFolder folder;
     ManualClock clock;
     LogCapture log;
+    ModelWorkerThread writer { QStringLiteral("test.proficiency") };
     const QString path = Store::defaultFilePath(folder.path());
 
-    std::unique_ptr<Store> open(qint64 debounceMs = 1000) { return std::make_unique<Store>(path, debounceMs, clock); }
+    std::unique_ptr<Store> open(qint64 debounceMs = 1000)
+    {
+        return std::make_unique<Store>(path, debounceMs, clock, writer);
+    }
+
+    // Returns once every write asked for so far has run.
+    void writesDone() { SerialExecutor(writer).finishJobs(); }
+
+    [[nodiscard]] bool fileExists()
+    {
+        writesDone();
+        return QFileInfo::exists(path);
+    }
 
     void writeFile(const QByteArray &data)
     {
@@ -36,16 +54,18 @@ protected:
     }
 
     // The file parsed; empty without one.
-    [[nodiscard]] QJsonObject fileObject() const
+    [[nodiscard]] QJsonObject fileObject()
     {
+        writesDone();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
-    [[nodiscard]] QStringList filesBeside() const
+    [[nodiscard]] QStringList filesBeside()
     {
+        writesDone();
         return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files, QDir::Name);
     }
 

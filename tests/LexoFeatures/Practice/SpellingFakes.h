@@ -6,6 +6,7 @@
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoServices/account/PracticeDetailWarming.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"
@@ -81,7 +82,9 @@ struct SpellingHarness {
     LibraryViewModel library { api, uploads, sync, identity, nullptr, nullptr, &libraryCache, defaults, clock };
     PracticeFakeArchive archiveBackend;
     PracticeArchiveStore archive { archiveBackend, sync, defaults, nullptr };
-    SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock };
+    ModelWorkerThread fileWriter { QStringLiteral("test.files") };
+    SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock,
+        fileWriter };
     SpellingRecordingPreview preview;
     SpellingRecordingWarm warm;
     FakeAudioPlayback player;

@@ -18,6 +18,7 @@
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
+#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/api/ApiClientFixture.h"
@@ -292,7 +293,9 @@ struct DrillWorld {
     FakeKeystrokeSounds sounds;
     FakeAudioPlayback speaker;
     PracticeViewModel typing { *library.store(), archive, nullptr, defaults, sounds, speaker, nullptr, clock, 0 };
-    SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock };
+    ModelWorkerThread fileWriter { QStringLiteral("test.files") };
+    SpellingProficiencyStore proficiency { SpellingProficiencyStore::defaultFilePath(folder.path()), 1000, clock,
+        fileWriter };
     SpellingSettings spellingSettings { defaults };
     SpellingViewModel spelling { *library.store(), archive, proficiency, defaults, spellingSettings, nullptr, nullptr,
         speaker, clock, nullptr };

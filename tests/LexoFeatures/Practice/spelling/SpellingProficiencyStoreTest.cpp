@@ -61,7 +61,7 @@ TEST_F(SpellingProficiencyStoreTest, CountsOneCleanDayPerLocalCalendarDay)
 
     store->recordClean(id, QDateTime(QDate(2026, 3, 10), QTime(15, 59), Qt::UTC)); // 23:59 local
     clock.advance(1s);
-    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(fileExists());
     store->recordClean(id, QDateTime(QDate(2026, 3, 10), QTime(1, 0), Qt::UTC)); // 09:00 the same day
     EXPECT_EQ(clock.sleeperCount(), 0) << "an unchanged record schedules no save";
     EXPECT_EQ(changes.count(), 1);
@@ -114,20 +114,22 @@ TEST_F(SpellingProficiencyStoreTest, WritesOnceADebounceAfterTheLastChange)
     clock.advanceTo(600ms);
     store->recordClean(QStringLiteral("c"), kSpellingNoonUTC);
     clock.advanceTo(1599ms);
-    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(fileExists());
     clock.advanceTo(1600ms);
-    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(fileExists());
     EXPECT_EQ(fileObject().value("items").toObject().keys(), (QStringList { "a", "b", "c" }));
 
-    const auto atOnce = std::make_unique<SpellingProficiencyStore>(folder.filePath("now.json"), 0, clock);
+    const auto atOnce = std::make_unique<SpellingProficiencyStore>(folder.filePath("now.json"), 0, clock, writer);
     atOnce->recordClean(QStringLiteral("a"), kSpellingNoonUTC);
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath("now.json"))) << "written before recordClean returns";
+    writesDone();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("now.json"))) << "written at once, with no time passed";
 }
 
 TEST_F(SpellingProficiencyStoreTest, StoresCompactJsonWithDatesAsSecondsSince2001)
 {
     const auto store = open(0);
     store->recordClean(QStringLiteral("w1"), QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0, 250), Qt::UTC));
+    writesDone();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -199,14 +201,14 @@ TEST_F(SpellingProficiencyStoreTest, FlushWritesAPendingSaveOnceAndAFailedWriteI
 {
     const auto store = open();
     store->flush();
-    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing pending, nothing written";
+    EXPECT_FALSE(fileExists()) << "nothing pending, nothing written";
     store->recordClean(QStringLiteral("w1"), kSpellingNoonUTC);
     clock.advance(200ms);
     store->flush();
     EXPECT_TRUE(fileObject().value("items").toObject().contains("w1"));
     ASSERT_TRUE(QFile::remove(path));
     clock.advance(1s);
-    EXPECT_FALSE(QFileInfo::exists(path)) << "the flushed save is not written twice";
+    EXPECT_FALSE(fileExists()) << "the flushed save is not written twice";
 
     ASSERT_TRUE(QDir().rmdir(QFileInfo(path).absolutePath()));
     QFile blocker(QFileInfo(path).absolutePath());
@@ -214,6 +216,7 @@ TEST_F(SpellingProficiencyStoreTest, FlushWritesAPendingSaveOnceAndAFailedWriteI
     blocker.close();
     store->recordClean(QStringLiteral("w2"), kSpellingNoonUTC);
     clock.advance(1s);
+    writesDone();
     EXPECT_EQ(log.count(QStringLiteral("not saved"), QStringLiteral("lexo.persistence")), 1);
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     store->recordClean(QStringLiteral("w3"), kSpellingNoonUTC);

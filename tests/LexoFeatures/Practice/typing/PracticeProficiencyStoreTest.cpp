@@ -1,6 +1,7 @@
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 
 #include "LexoFeatures/Practice/ProficiencyFileFixture.h"
+#include "LexoPersistence/SerialExecutor.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +71,9 @@ TEST_F(PracticeProficiencyStoreTest, WritesOnceADebounceAfterTheLastRecord)
     clock.advanceTo(600ms);
     store->record(QStringLiteral("c"), 30, kProficiencyDay);
     clock.advanceTo(1599ms);
-    EXPECT_FALSE(QFileInfo::exists(path)) << "the first records' deadlines passed without a write";
+    EXPECT_FALSE(fileExists()) << "the first records' deadlines passed without a write";
     clock.advanceTo(1600ms);
-    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(fileExists());
     EXPECT_EQ(fileObject().value("items").toObject().keys(), (QStringList { "a", "b", "c" }));
 }
 
@@ -139,7 +141,7 @@ TEST_F(PracticeProficiencyStoreTest, MovesAnUnusableFileAsideAndStartsEmpty)
         QFile moved(aside);
         ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(moved.readAll() == data) << "moved aside unchanged";
-        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(fileExists());
         EXPECT_EQ(log.entries(QStringLiteral("lexo.persistence")).size(), 1);
 
         store->record(QStringLiteral("w2"), 30, kProficiencyDay);
@@ -157,7 +159,7 @@ TEST_F(PracticeProficiencyStoreTest, AStoreWithoutAFileStartsQuietlyAndMakesItsF
     EXPECT_TRUE(log.entries().isEmpty());
     store->record(QStringLiteral("w1"), 30, kProficiencyDay);
     clock.advance(1s);
-    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(fileExists());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("practice-proficiency.json"));
     EXPECT_EQ(QFileInfo(path).dir().dirName(), QStringLiteral("Lexo"));
 }
@@ -171,6 +173,7 @@ TEST_F(PracticeProficiencyStoreTest, AFailedWriteIsLoggedAndTriedAgainByTheNextS
     const auto store = open();
     store->record(QStringLiteral("w1"), 30, kProficiencyDay);
     clock.advance(1s);
+    writesDone();
     EXPECT_EQ(log.count(QStringLiteral("not saved"), QStringLiteral("lexo.persistence")), 1);
     EXPECT_EQ(store->records().size(), 1) << "kept in memory";
 
@@ -180,18 +183,33 @@ TEST_F(PracticeProficiencyStoreTest, AFailedWriteIsLoggedAndTriedAgainByTheNextS
     EXPECT_EQ(fileObject().value("items").toObject().keys(), (QStringList { "w1", "w2" }));
 }
 
+// A save reaches the disk on the writer thread: with the writer held up, the change returns at once and
+// nothing is written until the writer runs again.
+TEST_F(PracticeProficiencyStoreTest, ASaveIsWrittenOnTheWriterAndNeverHoldsTheCaller)
+{
+    QSemaphore goOn;
+    SerialExecutor writerHeldUp(writer);
+    writerHeldUp.post([&goOn] { goOn.acquire(); });
+    const auto store = open(0);
+    store->record(QStringLiteral("w1"), 30, kProficiencyDay);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "written on the caller's thread";
+
+    goOn.release();
+    EXPECT_TRUE(fileObject().value("items").toObject().contains("w1"));
+}
+
 TEST_F(PracticeProficiencyStoreTest, FlushWritesAPendingSaveAtOnce)
 {
     const auto store = open();
     store->flush();
-    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing pending, nothing written";
+    EXPECT_FALSE(fileExists()) << "nothing pending, nothing written";
     store->record(QStringLiteral("w1"), 30, kProficiencyDay);
     clock.advance(200ms);
     store->flush();
     EXPECT_TRUE(fileObject().value("items").toObject().contains("w1"));
     QFile::remove(path);
     clock.advance(1s);
-    EXPECT_FALSE(QFileInfo::exists(path)) << "the flushed save is not written twice";
+    EXPECT_FALSE(fileExists()) << "the flushed save is not written twice";
 }
 
 } // namespace
