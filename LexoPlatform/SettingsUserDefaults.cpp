@@ -4,12 +4,20 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+
+#include <utility>
 
 namespace lexo {
 
 // Holds back the file write QSettings asks for after a change (its update request, which would
-// write on the next turn of the event loop) and writes once the burst of changes has rested.
+// write on the next turn of the event loop; it asks once until this object syncs, so every change
+// schedules the write itself) and writes once the burst of changes has rested, on a thread of its
+// own: writing syncs the file to the disk, which this thread must not wait for. There a QSettings of
+// the same file writes it; the objects of one file in a process share its unwritten changes, so that
+// object's write holds every change made through this one. As the application quits and when this
+// goes, the file is written here and at once.
 class SettingsUserDefaults::DelayedWrite final : public QObject {
 public:
     explicit DelayedWrite(QSettings &settings)
@@ -17,16 +25,44 @@ public:
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(writeDelayMs);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_settings.sync(); });
+        connect(&m_timer, &QTimer::timeout, this, &DelayedWrite::writeOnTheWriter);
         if (QCoreApplication *application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, &DelayedWrite::writeNow);
         m_settings.installEventFilter(this);
+        m_thread.setObjectName(QStringLiteral("lexo.settings"));
+        m_writer->moveToThread(&m_thread);
+        m_thread.start();
     }
 
     ~DelayedWrite() override
     {
         m_settings.removeEventFilter(this);
         writeNow();
+        // After any write still queued, the writer's file and the writer go on their thread, which
+        // then ends.
+        QSettings **file = &m_writerFile;
+        QObject *writer = m_writer;
+        QMetaObject::invokeMethod(
+            writer,
+            [file, writer] {
+                delete std::exchange(*file, nullptr);
+                writer->deleteLater();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        m_thread.wait();
+    }
+
+    // From any thread.
+    void schedule()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_timer.isActive())
+                    m_timer.start();
+            },
+            Qt::AutoConnection);
     }
 
     void writeNow()
@@ -40,16 +76,31 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != &m_settings || event->type() != QEvent::UpdateRequest)
-            return false;
-        if (!m_timer.isActive())
-            m_timer.start();
-        return true;
+        return watched == &m_settings && event->type() == QEvent::UpdateRequest;
     }
 
 private:
+    void writeOnTheWriter()
+    {
+        QSettings **file = &m_writerFile;
+        QMetaObject::invokeMethod(
+            m_writer,
+            [file, name = m_settings.fileName(), format = m_settings.format()] {
+                // Made on the writer's thread at its first write, and used only there.
+                if (!*file)
+                    *file = new QSettings(name, format);
+                (*file)->sync();
+            },
+            Qt::QueuedConnection);
+    }
+
     QSettings &m_settings;
     QTimer m_timer;
+    QThread m_thread;
+    // Lives on m_thread; deleted there, with m_writerFile, by the destructor's last job.
+    QObject *m_writer = new QObject;
+    // Touched only on m_thread.
+    QSettings *m_writerFile = nullptr;
 };
 
 SettingsUserDefaults::SettingsUserDefaults(QSettings &settings)
@@ -87,6 +138,7 @@ void SettingsUserDefaults::setValue(const QString &key, const QVariant &value)
 {
     const QVariant previous = m_settings.value(key);
     m_settings.setValue(key, value);
+    m_delayedWrite->schedule();
     // Text read back from the file equals the number or boolean it was written from.
     if (previous.isValid() && previous == value)
         return;
@@ -98,6 +150,7 @@ void SettingsUserDefaults::removeValue(const QString &key)
     if (!m_settings.contains(key))
         return;
     m_settings.remove(key);
+    m_delayedWrite->schedule();
     notifyChanged(key);
 }
 

@@ -10,8 +10,9 @@ namespace lexo {
 
 // User defaults kept in an INI file through QSettings. A write is seen at once by every reader of
 // the same file in this process; the file itself is written `writeDelayMs` after the first of a
-// burst of writes, when this store goes away, and as the application quits: writing it syncs to
-// the disk, which can take tens of milliseconds, so a click's first frame never waits for it.
+// burst of writes, on a thread of the store's own, and when this store goes away and as the
+// application quits, at once: writing it syncs to the disk, which can take tens of milliseconds, so
+// neither a click's first frame nor any later one waits for it.
 // Made on the GUI thread; writes from other threads are fine.
 class SettingsUserDefaults final : public UserDefaults {
 public:

@@ -6,11 +6,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace lexo {
 namespace {
@@ -166,6 +173,58 @@ TEST(SettingsUserDefaults, AWriteReachesTheFileOnlyOnceTheWritesRestOrTheStoreGo
         EXPECT_TRUE(written.contains("lexo.first=one")) << written.toStdString();
         EXPECT_TRUE(written.contains("lexo.second=2")) << written.toStdString();
     }
+}
+
+// The delayed write waits for the disk on the store's own thread: with the file's lock held, it waits
+// there while this thread goes on, and the change reaches the file once the lock is let go. A write
+// on this thread would hold it until the lock went (QSettings waits for a lock for as long as it is
+// held): the lock is then let go from beside after 10 s, and the file is found written too early.
+TEST(SettingsUserDefaults, TheDelayedWriteWaitsForTheFileOnAThreadOfItsOwn)
+{
+    test::TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    QLockFile held(temp.fileName() + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.lock());
+    std::mutex holding;
+    std::condition_variable released;
+    bool letGo = false;
+    const auto letGoOnce = [&] {
+        const std::lock_guard lock(holding);
+        if (!std::exchange(letGo, true))
+            held.unlock();
+        released.notify_all();
+    };
+    std::thread beside([&] {
+        std::unique_lock lock(holding);
+        if (!released.wait_for(lock, std::chrono::seconds(10), [&] { return letGo; })) {
+            lock.unlock();
+            letGoOnce();
+        }
+    });
+
+    defaults.setValue(QStringLiteral("lexo.first"), QStringLiteral("one"));
+    EXPECT_FALSE(test::waitFor(
+        [&] { return fileOnDisk(temp.fileName()).contains("lexo.first"); }, 3 * SettingsUserDefaults::writeDelayMs))
+        << "written on this thread, which the held lock held up";
+
+    letGoOnce();
+    beside.join();
+    EXPECT_TRUE(test::waitFor([&] { return fileOnDisk(temp.fileName()).contains("lexo.first=one"); }));
+}
+
+// Each burst of writes reaches the file in its turn, not only the first one.
+TEST(SettingsUserDefaults, EveryBurstOfWritesReachesTheFile)
+{
+    test::TempSettings temp;
+    SettingsUserDefaults defaults(temp.settings());
+    for (int burst = 1; burst <= 3; ++burst) {
+        SCOPED_TRACE(burst);
+        const QByteArray line = "lexo.burst=" + QByteArray::number(burst);
+        defaults.setValue(QStringLiteral("lexo.burst"), burst);
+        EXPECT_TRUE(test::waitFor([&] { return fileOnDisk(temp.fileName()).contains(line); }));
+    }
+    defaults.removeValue(QStringLiteral("lexo.burst"));
+    EXPECT_TRUE(test::waitFor([&] { return !fileOnDisk(temp.fileName()).contains("lexo.burst"); }));
 }
 
 TEST(SettingsUserDefaults, AValueReadBackAsTextIsNoChangeWhenWrittenAgainTyped)
