@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Lexo/AppPlatform.h"
-#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPlatform/DesktopSystemSignals.h"
 #include "LexoPlatform/DeviceLibrary.h"
 #include "LexoPlatform/LoadedSpeechSynthesizer.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoPlatform/SecretStoring.h"
 #include "LexoPlatform/SystemAccessibilitySettings.h"
 #include "LexoServices/audio/TTSService.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LexoPersistence/ModelWorkerThread.h"
 #include "LexoPersistence/PersistenceContainer.h"
 #include "LexoPlatform/IdentityConfig.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoServices/config/LexoConfig.h"
 
 #include "Lexo/AppReopenDelegate.h"

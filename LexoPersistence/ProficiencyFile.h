@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LexoPersistence/ProficiencyStoreFile.h"
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/SerialExecutor.h"
 #include "domain/json/JsonCoding.h"
 #include "domain/json/JsonDecodingError.h"
 

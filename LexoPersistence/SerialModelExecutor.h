@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LexoPersistence/ModelContainer.h"
-#include "LexoPersistence/ModelWorkerThread.h"
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/ModelWorkerThread.h"
+#include "LexoPlatform/SerialExecutor.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,10 +1,12 @@
 #include "SettingsUserDefaults.h"
 
+#include "LexoPlatform/ModelWorkerThread.h"
+#include "LexoPlatform/SerialExecutor.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -29,28 +31,14 @@ public:
         if (QCoreApplication *application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, this, &DelayedWrite::writeNow);
         m_settings.installEventFilter(this);
-        m_thread.setObjectName(QStringLiteral("lexo.settings"));
-        m_writer->moveToThread(&m_thread);
-        m_thread.start();
     }
 
     ~DelayedWrite() override
     {
         m_settings.removeEventFilter(this);
         writeNow();
-        // After any write still queued, the writer's file and the writer go on their thread, which
-        // then ends.
-        QSettings **file = &m_writerFile;
-        QObject *writer = m_writer;
-        QMetaObject::invokeMethod(
-            writer,
-            [file, writer] {
-                delete std::exchange(*file, nullptr);
-                writer->deleteLater();
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-        m_thread.wait();
+        // After any write still queued, the writer's file goes on its thread.
+        m_writes.post([file = &m_writerFile] { delete std::exchange(*file, nullptr); });
     }
 
     // From any thread.
@@ -82,25 +70,21 @@ protected:
 private:
     void writeOnTheWriter()
     {
-        QSettings **file = &m_writerFile;
-        QMetaObject::invokeMethod(
-            m_writer,
-            [file, name = m_settings.fileName(), format = m_settings.format()] {
-                // Made on the writer's thread at its first write, and used only there.
-                if (!*file)
-                    *file = new QSettings(name, format);
-                (*file)->sync();
-            },
-            Qt::QueuedConnection);
+        m_writes.post([file = &m_writerFile, name = m_settings.fileName(), format = m_settings.format()] {
+            // Made on the writer's thread at its first write, and used only there.
+            if (!*file)
+                *file = new QSettings(name, format);
+            (*file)->sync();
+        });
     }
 
     QSettings &m_settings;
     QTimer m_timer;
-    QThread m_thread;
-    // Lives on m_thread; deleted there, with m_writerFile, by the destructor's last job.
-    QObject *m_writer = new QObject;
-    // Touched only on m_thread.
+    // Touched only on the writer's thread.
     QSettings *m_writerFile = nullptr;
+    ModelWorkerThread m_writer { QStringLiteral("lexo.settings") };
+    // Goes before the thread, after its last job.
+    SerialExecutor m_writes { m_writer };
 };
 
 SettingsUserDefaults::SettingsUserDefaults(QSettings &settings)

@@ -3,7 +3,7 @@
 // the ratio compares like with like on the same machine state; the goal is at most 1.5. The store
 // writes on its writer thread: a save is timed until its write is done.
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoPlatform/MonotonicClock.h"
 #include "bench/BenchRuns.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/SerialExecutor.h"
 #include "LexoServices/audio/RemoteTTSServicing.h"
 #include "LexoServices/config/LexoRegion.h"
 

@@ -2,7 +2,7 @@
 
 #include "Lexo/AppPlatform.h"
 #include "LexoDesignSystem/Ambient/FakeSystemSignals.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoPlatform/devices/PcmPlayer.h"
 #include "LexoPlatform/devices/QtVoiceRecorderDevice.h"
 #include "LexoServices/audio/AudioClipPlayer.h"

@@ -6,7 +6,7 @@
 #include "LexoFeatures/Practice/drills/TypingText.h"
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 
 #include "support/Await.h"

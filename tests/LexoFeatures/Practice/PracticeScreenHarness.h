@@ -10,7 +10,7 @@
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
 #include "LexoFeatures/Shell/AppRouter.h"
 #include "LexoFeatures/Shell/PracticeMode.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 
 #include "LexoCards/AudioAccentSetting.h"
 #include "LexoCards/PlaybackUtterance.h"

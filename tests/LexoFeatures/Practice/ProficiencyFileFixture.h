@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LexoPersistence/ModelWorkerThread.h"
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/ModelWorkerThread.h"
+#include "LexoPlatform/SerialExecutor.h"
 
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"

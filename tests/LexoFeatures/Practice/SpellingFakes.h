@@ -6,7 +6,7 @@
 #include "LexoFeatures/Practice/spelling/SpellingProficiencyStore.h"
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoServices/account/PracticeDetailWarming.h"
 #include "LexoServices/capture/PreviewStreaming.h"
 #include "domain/settings/LexoSettingsKeys.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/api/ApiClient.h"
 #include "LexoServices/api/ApiClientFixture.h"

@@ -1,7 +1,7 @@
 #include "LexoServices/audio/RemoteTTSFixture.h"
 
-#include "LexoPersistence/SerialExecutor.h"
 #include "LexoPlatform/AudioError.h"
+#include "LexoPlatform/SerialExecutor.h"
 #include "LexoServices/audio/RemoteTTSError.h"
 #include "domain/errors/DomainError.h"
 #include "domain/errors/NetworkError.h"

@@ -18,7 +18,7 @@
 #include "LexoFeatures/Practice/spelling/SpellingSettings.h"
 #include "LexoFeatures/Practice/spelling/SpellingViewModel.h"
 #include "LexoFeatures/Practice/typing/PracticeViewModel.h"
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "LexoPlatform/SettingsUserDefaults.h"
 #include "LexoServices/account/ListeningArchiveService.h"
 #include "LexoServices/api/ApiClientFixture.h"

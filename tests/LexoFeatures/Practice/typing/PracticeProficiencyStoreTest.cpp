@@ -1,7 +1,7 @@
 #include "LexoFeatures/Practice/typing/PracticeProficiencyStore.h"
 
 #include "LexoFeatures/Practice/ProficiencyFileFixture.h"
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/SerialExecutor.h"
 
 #include <QDir>
 #include <QFile>

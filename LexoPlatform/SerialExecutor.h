@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 #include "domain/core/OneShot.h"
 
 #include <QCoro/QCoroTask>
@@ -13,8 +13,6 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-
-class QObject;
 
 namespace lexo {
 

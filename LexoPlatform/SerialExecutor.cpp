@@ -1,4 +1,4 @@
-#include "LexoPersistence/SerialExecutor.h"
+#include "LexoPlatform/SerialExecutor.h"
 
 #include <QObject>
 #include <QSemaphore>

@@ -1,4 +1,4 @@
-#include "LexoPersistence/ModelWorkerThread.h"
+#include "LexoPlatform/ModelWorkerThread.h"
 
 #include <QThread>
 

@@ -8,8 +8,9 @@ class QThread;
 
 namespace lexo {
 
-// One worker thread for the stores' executors: several SerialModelExecutors placed on it run their
-// jobs there, each executor's in its own order, instead of a thread each. Started when made;
+// One worker thread for serial executors (SerialExecutor, and the stores' SerialModelExecutors):
+// several placed on it run their jobs there, each executor's in its own order, instead of a thread
+// each. Started when made;
 // stopped, after every job posted to it, when destroyed, which must come after every executor
 // placed on it is gone.
 class ModelWorkerThread {
